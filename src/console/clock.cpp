@@ -1,0 +1,41 @@
+// The system clock and the console's date and time texts.
+
+#include "console/clock.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "console/console.hpp"
+
+namespace hued {
+
+Clock SystemClock() {
+  return Clock{[] {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                     local.tm_min,         local.tm_sec,     static_cast<int>(millis)};
+  }};
+}
+
+std::string TodayText(const Clock& clock) {
+  const LocalTime t = clock.now();
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", t.month % 100, t.day % 100, t.year % 10000);
+  return text;
+}
+
+std::string TimeText(const Clock& clock) {
+  const LocalTime t = clock.now();
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
+  return text;
+}
+
+}  // namespace hued

@@ -1,0 +1,27 @@
+// The seam for the time of day: `main` reads the system's local time, tests
+// pass a fixed or stepped clock.
+
+#pragma once
+
+#include <functional>
+
+namespace hued {
+
+struct LocalTime {
+  int year = 2000;
+  int month = 1;  // 1-12
+  int day = 1;    // 1-31
+  int hour = 0;   // 0-23
+  int minute = 0;
+  int second = 0;
+  int millisecond = 0;
+};
+
+struct Clock {
+  std::function<LocalTime()> now;
+};
+
+// The system's local time.
+Clock SystemClock();
+
+}  // namespace hued

@@ -1,0 +1,50 @@
+// The text console: an 80x25 cell screen with the PC printing rules (fit or
+// go to the next row, the cursor waiting after column 80, a line end that
+// moves down once, rows 1-24 scrolling with row 25 fixed), the current
+// colours, and the key poll. Every screen draws and reads only through these
+// operations. Output reaches the terminal device whenever input is awaited.
+
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/cell_grid.hpp"
+#include "console/clock.hpp"
+#include "console/terminal_device.hpp"
+
+namespace hued {
+
+struct Console {
+  TerminalDevice device;
+  Clock clock;
+
+  CellGrid screen;
+  Position cursor;
+  // Set after a character went into column 80: the next one starts a row.
+  bool wrapPending = false;
+  int foreground = 7;  // 0-31
+  int background = 0;  // 0-15
+  CursorShape cursorShape = CursorShape::Hidden;
+  bool insertMode = false;  // of field entry, kept for the whole run
+};
+
+void ClearScreen(Console& con);
+void MoveTo(Console& con, int row, int col);
+// Out-of-range colour numbers leave the colour unchanged.
+void SetColor(Console& con, int fg);
+void SetColor(Console& con, int fg, int bg);
+void PrintText(Console& con, std::string_view text, bool endLine = false);
+void PrintNumber(Console& con, int16_t n, bool endLine = false);
+
+// Sends the screen and cursor to the device.
+void Present(Console& con);
+// Never waits: the next typed key text, or an empty text.
+std::string PollKey(Console& con);
+
+// mm-dd-yyyy and hh:mm:ss of the console's clock.
+std::string TodayText(const Clock& clock);
+std::string TimeText(const Clock& clock);
+
+}  // namespace hued

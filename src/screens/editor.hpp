@@ -1,0 +1,35 @@
+// The editor screens' shared state: the console they draw on, the listing
+// they edit, the record the viewer shows and the working entry.
+
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/console.hpp"
+#include "listing/listing.hpp"
+
+namespace hued {
+
+struct Editor {
+  Console& console;
+  Listing& listing;
+  int16_t CurrentRecord = 1;
+  ListingEntry entry;
+};
+
+// The whole program: main menu loop until Quit, which prints the closing line.
+void RunProgram(Editor& editor);
+// Draws the main menu and returns the key pressed, lower-cased.
+std::string ShowMainMenu(Editor& editor);
+void ShowViewer(Editor& editor);
+void AddCommand(Editor& editor);
+void DeleteCommand(Editor& editor);
+void EditScreen(Editor& editor);
+void WipeAndCreate(Editor& editor);
+
+// Runs the program and turns a failing service into the fatal report.
+// Returns the exit status: 0 after Quit, 1 after a fatal report or break.
+int RunHued(Console& console, Listing& listing);
+
+}  // namespace hued
