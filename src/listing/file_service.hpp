@@ -19,6 +19,8 @@ enum class OpenMode {
   ReadWriteCreate,
   // Read an existing file; never creates one.
   ReadExisting,
+  // Read and write a new empty file, emptying one that exists.
+  CreateEmpty,
 };
 
 struct OpenResult {

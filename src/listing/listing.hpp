@@ -1,8 +1,9 @@
 // The listing: "HUE.IDX" (a 16-bit record count, a 36-byte gap, then 39-byte
 // index records) and "HUE.DAT" (37-byte data records at the 1-based DataPos
-// of their index record), little-endian, read and written record by record
-// through the file service. Every failure of the service throws
-// ServiceFailure with the message the fatal report shows.
+// of their index record), little-endian, read and written at 1-based byte
+// positions through the file service. Every failure of the service, and a
+// position of 0 or less, throws ServiceFailure with the message the fatal
+// report shows.
 
 #pragma once
 
@@ -27,6 +28,7 @@ struct Listing {
   struct OpenFile {
     FileHandle handle = -1;
     bool readOnly = false;
+    std::string name;
   };
   std::optional<OpenFile> index;
   std::optional<OpenFile> data;
@@ -41,7 +43,11 @@ struct ListingEntry {
   std::string LastChanged;
 };
 
+// Opens both files for reading and writing (creating a missing one empty),
+// closing first whatever listing file is still open. A file that may only be
+// read is opened read-only, and a later write to it fails.
 void OpenListing(Listing& listing);
+// Closes every listing file that is open; nothing open, nothing happens.
 void CloseListing(Listing& listing);
 
 int16_t ReadRecordCount(Listing& listing);
@@ -61,12 +67,25 @@ ListingRecord ReadRecord(Listing& listing, int32_t n);
 // Never creates or deletes a file.
 bool ProbeFile(Listing& listing, const std::string& name);
 
+// Removes the named file; one that the listing itself holds open is refused
+// with "File already open", a missing one with "File not found".
+void DeleteListingFile(Listing& listing, const std::string& name);
+
+// Adds a record behind record RecordCount (reusing a leftover slot), dated
+// today, and closes the files. A listing of kMaxRecordCount records is left
+// unchanged and ListingFull returned.
 enum class AppendOutcome { Appended, ListingFull };
 AppendOutcome AppendRecord(Listing& listing, std::string_view handle, std::string_view colorKode);
+// Moves handles and data of records n + 1 on one slot forward (every slot
+// keeps its DataPos) and returns the new count; both files stay open.
 int16_t DeleteRecord(Listing& listing, int32_t n);
+// Rewrites record n's handle and data as the entry holds them; closes both.
 void UpdateRecord(Listing& listing, int32_t n, const ListingEntry& entry);
+// Closes the listing and deletes both files; afterwards neither exists.
 void WipeListing(Listing& listing);
+// Creates an empty "HUE.IDX" holding the count 1 and leaves it open.
 void StartListing(Listing& listing);
+// Record 1 into the open index file, then a new "HUE.DAT"; closes both.
 void WriteFirstRecord(Listing& listing, std::string_view handle, std::string_view colorKode);
 
 }  // namespace hued

@@ -16,6 +16,8 @@ struct Editor {
   Listing& listing;
   int16_t CurrentRecord = 1;
   ListingEntry entry;
+  // The count the viewer read when it last drew the screen.
+  int16_t RecordCount = 0;
 };
 
 // The whole program: main menu loop until Quit, which prints the closing line.

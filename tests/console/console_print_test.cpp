@@ -1,6 +1,12 @@
-// The printing rules of the cell model.
+// The printing rules of the cell model: fit or go to the next row, the
+// cursor waiting after column 80, a line end that moves down once, rows 1-24
+// scrolling with row 25 fixed; numbers, colours, clearing, and the date and
+// time texts.
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "console/console.hpp"
 #include "support/scripted_terminal.hpp"
@@ -13,51 +19,237 @@ using test::RowText;
 struct PrintFixture : ::testing::Test {
   test::ScriptedTerminal term;
   Console con = test::MakeConsole(term);
+
+  // Puts the row number's last digit in every cell of rows 1-25, so that a
+  // scroll shows as rows whose digit moved.
+  void MarkRows() {
+    for (int row = 1; row <= kScreenRows; ++row) {
+      MoveTo(con, row, 1);
+      PrintText(con, std::string(kScreenCols - 1, static_cast<char>('0' + row % 10)));
+    }
+  }
 };
 
-TEST_F(PrintFixture, FourteenCharactersFromColumn67EndOnTheNextRowWithoutScroll) {
-  MoveTo(con, 1, 67);
-  PrintText(con, "abcdefghijklmn", true);
-  EXPECT_EQ(con.cursor, (Position{2, 1}));
-  EXPECT_EQ(RowText(con.screen, 1, 67, 80), "abcdefghijklmn");
-  EXPECT_EQ(RowText(con.screen, 2), std::string(80, ' '));
+struct PrintCase {
+  const char* name;
+  Position start;
+  std::string text;
+  bool endLine;
+  Position textAt;  // where the text's first character lands
+  Position cursorAfter;
+  bool waitingAfter;
+};
+
+const std::vector<PrintCase> kPrintCases = {
+    {"fits exactly up to column 80", {1, 67}, std::string(14, 'a'), false, {1, 67}, {1, 80}, true},
+    {"fills to column 80 and ends the line once",
+     {1, 67},
+     std::string(14, 'a'),
+     true,
+     {1, 67},
+     {2, 1},
+     false},
+    {"does not fit: starts the next row", {3, 75}, "0123456789", false, {4, 1}, {4, 11}, false},
+    {"one character into column 80 waits there", {9, 80}, "x", false, {9, 80}, {9, 80}, true},
+    {"two characters at column 80 go to the next row", {9, 80}, "xy", false, {10, 1}, {10, 3}, false},
+    {"longer than a row from column 1 wraps", {5, 1}, std::string(85, 'w'), false, {5, 1}, {6, 6}, false},
+    {"empty text with a line end", {7, 10}, "", true, {7, 10}, {8, 1}, false},
+    {"line end on row 23 reaches row 24 without scroll", {23, 1}, "end", true, {23, 1}, {24, 1}, false},
+};
+
+TEST_F(PrintFixture, TableOfPrintingRules) {
+  for (const PrintCase& c : kPrintCases) {
+    SCOPED_TRACE(c.name);
+    ClearScreen(con);
+    MoveTo(con, c.start.row, c.start.col);
+    PrintText(con, c.text, c.endLine);
+    EXPECT_EQ(con.cursor, c.cursorAfter);
+    EXPECT_EQ(con.wrapPending, c.waitingAfter);
+    std::string onScreen;
+    Position at = c.textAt;
+    for (size_t i = 0; i < c.text.size(); ++i) {
+      onScreen += static_cast<char>(con.screen.At(at.row, at.col).ch);
+      at = at.col == kScreenCols ? Position{at.row + 1, 1} : Position{at.row, at.col + 1};
+    }
+    EXPECT_EQ(onScreen, c.text);
+  }
 }
 
-TEST_F(PrintFixture, TextThatDoesNotFitStartsTheNextRow) {
-  MoveTo(con, 3, 75);
+TEST_F(PrintFixture, TextThatDoesNotFitLeavesTheRestOfTheRowAlone) {
+  MoveTo(con, 3, 70);
+  PrintText(con, "abc");
   PrintText(con, "0123456789");
-  EXPECT_EQ(RowText(con.screen, 3, 75, 80), "      ");
+  EXPECT_EQ(RowText(con.screen, 3, 70, 80), "abc        ");
   EXPECT_EQ(RowText(con.screen, 4, 1, 10), "0123456789");
-  EXPECT_EQ(con.cursor, (Position{4, 11}));
 }
 
-TEST_F(PrintFixture, NumberPrintsWithSignPlaceAndTrailingBlank) {
+TEST_F(PrintFixture, WaitingCursorSendsTheNextCharacterToColumnOneOfTheNextRow) {
+  MoveTo(con, 4, 1);
+  PrintText(con, std::string(80, '='));
+  EXPECT_EQ(con.cursor, (Position{4, 80}));
+  PrintText(con, "a");
+  EXPECT_EQ(con.screen.At(5, 1).ch, 'a');
+  EXPECT_EQ(con.cursor, (Position{5, 2}));
+}
+
+TEST_F(PrintFixture, MovingTheCursorEndsTheWait) {
+  MoveTo(con, 4, 1);
+  PrintText(con, std::string(80, '='));
+  MoveTo(con, 10, 10);
+  PrintText(con, "b", true);
+  EXPECT_EQ(con.screen.At(10, 10).ch, 'b');
+  EXPECT_EQ(con.cursor, (Position{11, 1}));
+}
+
+TEST_F(PrintFixture, PrintNumberOfSevenThenOf) {
   MoveTo(con, 5, 1);
   PrintNumber(con, 7);
   PrintText(con, "of");
-  PrintNumber(con, -12);
-  PrintNumber(con, -32768);
-  EXPECT_EQ(RowText(con.screen, 5, 1, 16), " 7 of-12 -32768 ");
+  EXPECT_EQ(RowText(con.screen, 5, 1, 5), " 7 of");
 }
 
-TEST_F(PrintFixture, MovingDownFromRow24ScrollsRowsAboveAndKeepsRow25) {
-  MoveTo(con, 1, 1);
-  PrintText(con, "top");
-  MoveTo(con, 25, 1);
-  PrintText(con, "bottom");
+TEST_F(PrintFixture, TableOfNumbers) {
+  const struct {
+    int16_t n;
+    std::string shown;
+  } kCases[] = {
+      {0, " 0 "},         {5, " 5 "},          {-12, "-12 "},  {-1, "-1 "},
+      {32767, " 32767 "}, {-32768, "-32768 "}, {100, " 100 "},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.shown);
+    ClearScreen(con);
+    MoveTo(con, 2, 1);
+    PrintNumber(con, c.n);
+    EXPECT_EQ(RowText(con.screen, 2, 1, static_cast<int>(c.shown.size()) + 1), c.shown + " ");
+    EXPECT_EQ(con.cursor, (Position{2, static_cast<int>(c.shown.size()) + 1}));
+  }
+}
+
+TEST_F(PrintFixture, NumberFollowsTheFitRuleAndEndsTheLine) {
+  MoveTo(con, 6, 77);
+  PrintNumber(con, -32768, true);
+  EXPECT_EQ(RowText(con.screen, 6, 77, 80), "    ");
+  EXPECT_EQ(RowText(con.screen, 7, 1, 7), "-32768 ");
+  EXPECT_EQ(con.cursor, (Position{8, 1}));
+}
+
+TEST_F(PrintFixture, LineEndBelowRow24ScrollsRowsOneToTwentyFourAndKeepsRow25) {
+  MarkRows();
+  SetColor(con, 7, 4);
   MoveTo(con, 24, 1);
   PrintText(con, "last", true);
   EXPECT_EQ(con.cursor, (Position{24, 1}));
+  EXPECT_EQ(RowText(con.screen, 1, 1, 3), "222");
+  EXPECT_EQ(RowText(con.screen, 22, 1, 3), "333");
   EXPECT_EQ(RowText(con.screen, 23, 1, 4), "last");
-  EXPECT_EQ(RowText(con.screen, 25, 1, 6), "bottom");
-  EXPECT_EQ(RowText(con.screen, 1, 1, 3), "   ");
+  EXPECT_EQ(RowText(con.screen, 24), std::string(80, ' '));
+  EXPECT_EQ(test::BackgroundAt(con.screen, 24, 40), 4);
+  EXPECT_EQ(RowText(con.screen, 25, 1, 3), "555");
 }
 
-TEST_F(PrintFixture, BlinkingColourAndBackground) {
-  SetColor(con, 28, 9);
+TEST_F(PrintFixture, WrappingOutOfRow24Scrolls) {
+  MarkRows();
+  MoveTo(con, 24, 79);
+  PrintText(con, "ab");
+  EXPECT_TRUE(con.wrapPending);
+  PrintText(con, "c");
+  EXPECT_EQ(con.cursor, (Position{24, 2}));
+  EXPECT_EQ(RowText(con.screen, 23, 79, 80), "ab");
+  EXPECT_EQ(RowText(con.screen, 24, 1, 2), "c ");
+  EXPECT_EQ(RowText(con.screen, 25, 1, 3), "555");
+}
+
+TEST_F(PrintFixture, MovingDownFromRow25ScrollsAndLandsOnRow24) {
+  MarkRows();
+  MoveTo(con, 25, 75);
+  PrintText(con, "0123456789");
+  EXPECT_EQ(RowText(con.screen, 25, 74, 80), "555555 ");
+  EXPECT_EQ(RowText(con.screen, 24, 1, 11), "0123456789 ");
+  EXPECT_EQ(RowText(con.screen, 23, 1, 3), "444");
+  EXPECT_EQ(con.cursor, (Position{24, 11}));
+
+  MoveTo(con, 25, 1);
+  PrintText(con, "z", true);
+  EXPECT_EQ(con.cursor, (Position{24, 1}));
+  EXPECT_EQ(RowText(con.screen, 25, 1, 3), "z55");
+  EXPECT_EQ(RowText(con.screen, 23, 1, 3), "012");
+}
+
+TEST_F(PrintFixture, TableOfColours) {
+  const struct {
+    int fg;
+    int bg;  // -1: keep the background
+    int shownFg;
+    bool blink;
+    int shownBg;
+  } kCases[] = {
+      {7, -1, 7, false, 0},  {28, -1, 12, true, 0}, {3, 0, 3, false, 0},   {15, 9, 15, false, 1},
+      {31, 15, 15, true, 7}, {16, 8, 0, true, 0},   {14, 1, 14, false, 1}, {12, 7, 12, false, 7},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "fg " << c.fg << " bg " << c.bg);
+    Console fresh = test::MakeConsole(term);
+    if (c.bg < 0) {
+      SetColor(fresh, c.fg);
+    } else {
+      SetColor(fresh, c.fg, c.bg);
+    }
+    PrintText(fresh, "x");
+    const Attribute attr = fresh.screen.At(1, 1).attr;
+    EXPECT_EQ(attr.Foreground(), c.shownFg);
+    EXPECT_EQ(attr.Blink(), c.blink);
+    EXPECT_EQ(attr.Background(), c.shownBg);
+  }
+}
+
+TEST_F(PrintFixture, ForegroundAloneKeepsTheBackground) {
+  SetColor(con, 28, 2);
+  SetColor(con, 10);
   PrintText(con, "x");
-  EXPECT_EQ(test::ForegroundAt(con.screen, 1, 1), 28);
-  EXPECT_EQ(test::BackgroundAt(con.screen, 1, 1), 1);
+  EXPECT_EQ(test::ForegroundAt(con.screen, 1, 1), 10);
+  EXPECT_EQ(test::BackgroundAt(con.screen, 1, 1), 2);
+}
+
+TEST_F(PrintFixture, ClearScreenBlanksAllRowsInTheCurrentColoursAndHomesTheCursor) {
+  MarkRows();
+  SetColor(con, 14, 1);
+  ClearScreen(con);
+  EXPECT_EQ(con.cursor, (Position{1, 1}));
+  for (int row = 1; row <= kScreenRows; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(RowText(con.screen, row), std::string(80, ' '));
+    EXPECT_EQ(test::BackgroundAt(con.screen, row, 80), 1);
+    EXPECT_EQ(test::ForegroundAt(con.screen, row, 1), 14);
+  }
+}
+
+TEST_F(PrintFixture, PollKeyShowsTheScreenAndNeverWaits) {
+  PrintText(con, "hello");
+  EXPECT_EQ(PollKey(con), "");
+  EXPECT_EQ(RowText(term.shown, 1, 1, 5), "hello");
+  test::TypeKey(term, "q");
+  EXPECT_EQ(PollKey(con), "q");
+  EXPECT_EQ(term.timeouts, (std::vector<int>{0, 0}));
+}
+
+TEST(ClockTexts, TableOfDatesAndTimes) {
+  const struct {
+    LocalTime time;
+    std::string today;
+    std::string now;
+  } kCases[] = {
+      {{2026, 12, 22, 13, 45, 7, 0}, "12-22-2026", "13:45:07"},
+      {{2027, 1, 5, 0, 5, 0, 999}, "01-05-2027", "00:05:00"},
+      {{2000, 2, 29, 23, 59, 59, 0}, "02-29-2000", "23:59:59"},
+      {{999, 10, 1, 9, 3, 30, 0}, "10-01-0999", "09:03:30"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.today + " " + c.now);
+    const Clock clock{[&c] { return c.time; }};
+    EXPECT_EQ(TodayText(clock), c.today);
+    EXPECT_EQ(TimeText(clock), c.now);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "support/scripted_terminal.hpp"
 
+#include <chrono>
+
 #include "console/cp437.hpp"
 #include "console/program_exit.hpp"
 
@@ -12,6 +14,7 @@ TerminalDevice MakeDevice(ScriptedTerminal& term) {
   device.show = [&term](const CellGrid& grid, CursorView cursor) {
     term.shown = grid;
     term.cursor = cursor;
+    term.cursorsShown.push_back(cursor);
     ++term.shows;
   };
   device.readKey = [&term](int timeoutMs) -> std::string {
@@ -22,11 +25,30 @@ TerminalDevice MakeDevice(ScriptedTerminal& term) {
     }
     std::string key = std::move(term.keys.front());
     term.keys.pop_front();
+    if (key.empty() && term.clockFollowsWaits && timeoutMs > 0) term.time = AdvancedBy(term.time, timeoutMs);
     return key;
   };
   device.discardInput = [&term] { ++term.discards; };
   device.beep = [&term] { ++term.beeps; };
   return device;
+}
+
+LocalTime AdvancedBy(const LocalTime& time, long long milliseconds) {
+  using namespace std::chrono;
+  const sys_days date{year{time.year} / month{static_cast<unsigned>(time.month)} /
+                      day{static_cast<unsigned>(time.day)}};
+  const auto moment = date + hours{time.hour} + minutes{time.minute} + seconds{time.second} +
+                      std::chrono::milliseconds{time.millisecond + milliseconds};
+  const sys_days newDate = floor<days>(moment);
+  const year_month_day ymd{newDate};
+  const hh_mm_ss<std::chrono::milliseconds> clock{floor<std::chrono::milliseconds>(moment - newDate)};
+  return LocalTime{static_cast<int>(ymd.year()),
+                   static_cast<int>(static_cast<unsigned>(ymd.month())),
+                   static_cast<int>(static_cast<unsigned>(ymd.day())),
+                   static_cast<int>(clock.hours().count()),
+                   static_cast<int>(clock.minutes().count()),
+                   static_cast<int>(clock.seconds().count()),
+                   static_cast<int>(clock.subseconds().count())};
 }
 
 Clock MakeClock(ScriptedTerminal& term) {
@@ -44,9 +66,13 @@ void TypeKeys(ScriptedTerminal& term, std::string_view chars) {
   for (char ch : chars) term.keys.emplace_back(1, ch);
 }
 
-void TypeKey(ScriptedTerminal& term, std::string keyText) { term.keys.push_back(std::move(keyText)); }
+void TypeKey(ScriptedTerminal& term, std::string keyText) {
+  term.keys.push_back(std::move(keyText));
+}
 
-std::string RowText(const CellGrid& grid, int row) { return RowText(grid, row, 1, kScreenCols); }
+std::string RowText(const CellGrid& grid, int row) {
+  return RowText(grid, row, 1, kScreenCols);
+}
 
 std::string RowText(const CellGrid& grid, int row, int from, int to) {
   std::string bytes;
@@ -68,6 +94,8 @@ int ForegroundAt(const CellGrid& grid, int row, int col) {
   return attr.Foreground() + (attr.Blink() ? 16 : 0);
 }
 
-int BackgroundAt(const CellGrid& grid, int row, int col) { return grid.At(row, col).attr.Background(); }
+int BackgroundAt(const CellGrid& grid, int row, int col) {
+  return grid.At(row, col).attr.Background();
+}
 
 }  // namespace hued::test

@@ -2,6 +2,8 @@
 // for the test to read, and the clock is a value the test sets. An empty key
 // text in the script is one wait that times out. When the script is used up,
 // any waiting read ends the program with kScriptEnded so a test never hangs.
+// With clockFollowsWaits set, a timed-out wait moves the clock on by the
+// time the wait asked for, as if that time had passed.
 
 #pragma once
 
@@ -29,8 +31,13 @@ struct ScriptedTerminal {
   int shows = 0;
   int beeps = 0;
   int discards = 0;
-  std::vector<int> timeouts;  // of every read, in order
+  std::vector<int> timeouts;             // of every read, in order
+  std::vector<CursorView> cursorsShown;  // of every show, in order
+  bool clockFollowsWaits = false;
 };
+
+// `time` moved on by a number of milliseconds, across days, months and years.
+LocalTime AdvancedBy(const LocalTime& time, long long milliseconds);
 
 TerminalDevice MakeDevice(ScriptedTerminal& term);
 Clock MakeClock(ScriptedTerminal& term);

@@ -1,0 +1,136 @@
+// The listing's costs on a full listing of 32767 records in a scratch
+// directory: deleting record 1 with the block form against the same steps
+// done one record at a time through the record accessors, appending, and
+// reading one record. Before each timed delete or append the files are put
+// back as they were, outside the timing.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/clock.hpp"
+#include "listing/listing.hpp"
+#include "listing/records.hpp"
+
+namespace hued {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct BenchListing {
+  std::string directory;
+  Bytes index;
+  Bytes data;
+  Listing listing;
+};
+
+void Append(Bytes& into, const std::array<uint8_t, kIndexRecordSize>& record) {
+  into.insert(into.end(), record.begin(), record.end());
+}
+
+void WriteWhole(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A listing of `records` records as the program lays it out.
+BenchListing MakeListing(int32_t records) {
+  std::string pattern = std::filesystem::temp_directory_path().string() + "/hued-bench-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) std::abort();
+  BenchListing bench{pattern, {}, {}, {}};
+  bench.index = {static_cast<uint8_t>(records & 0xFF), static_cast<uint8_t>(records >> 8)};
+  bench.index.resize(38, 0);
+  for (int32_t i = 0; i < records; ++i) {
+    Append(bench.index, PackIndexRecord(IndexRecord{1 + kDataRecordSize * i, "HANDLE " + std::to_string(i)}));
+    const auto data = PackDataRecord(DataRecord{0, "|" + std::to_string(i % 100), "12-22-2026"});
+    bench.data.insert(bench.data.end(), data.begin(), data.end());
+  }
+  bench.listing.files = PosixFileService(bench.directory);
+  bench.listing.clock = Clock{[] { return LocalTime{2026, 12, 22, 13, 45, 0, 0}; }};
+  return bench;
+}
+
+void Restore(const BenchListing& bench) {
+  WriteWhole(bench.directory + "/" + kIndexFileName, bench.index);
+  WriteWhole(bench.directory + "/" + kDataFileName, bench.data);
+}
+
+void Remove(const BenchListing& bench) {
+  std::filesystem::remove_all(bench.directory);
+}
+
+// The delete's steps exactly as defined, one record at a time.
+int16_t DeleteRecordByRecord(Listing& listing, int32_t n) {
+  CloseListing(listing);
+  OpenListing(listing);
+  const int32_t count = ReadRecordCount(listing);
+  for (int32_t k = n; k <= count; ++k) {
+    const IndexRecord own = ReadIndexRecord(listing, k);
+    const IndexRecord behind = ReadIndexRecord(listing, k + 1);
+    WriteIndexRecord(listing, k, IndexRecord{own.DataPos, behind.Handle});
+    if (behind.DataPos <= 0) break;
+    WriteDataRecord(listing, own.DataPos, ReadDataRecord(listing, behind.DataPos));
+  }
+  WriteRecordCount(listing, static_cast<int16_t>(count - 1));
+  return static_cast<int16_t>(count - 1);
+}
+
+template <int16_t (*Delete)(Listing&, int32_t)>
+void BM_DeleteFirstOfFullListing(benchmark::State& state) {
+  BenchListing bench = MakeListing(kMaxRecordCount);
+  for (auto _ : state) {
+    state.PauseTiming();
+    CloseListing(bench.listing);
+    Restore(bench);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(Delete(bench.listing, 1));
+  }
+  CloseListing(bench.listing);
+  Remove(bench);
+}
+
+void BM_DeleteFirstOfFullListing_Block(benchmark::State& state) {
+  BM_DeleteFirstOfFullListing<DeleteRecord>(state);
+}
+void BM_DeleteFirstOfFullListing_RecordByRecord(benchmark::State& state) {
+  BM_DeleteFirstOfFullListing<DeleteRecordByRecord>(state);
+}
+BENCHMARK(BM_DeleteFirstOfFullListing_Block)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteFirstOfFullListing_RecordByRecord)->Unit(benchmark::kMillisecond);
+
+// Appending the 32767th record; putting the count back makes the next
+// iteration append the same record again.
+void BM_AppendToNearlyFullListing(benchmark::State& state) {
+  BenchListing bench = MakeListing(kMaxRecordCount - 1);
+  Restore(bench);
+  for (auto _ : state) {
+    state.PauseTiming();
+    OpenListing(bench.listing);
+    WriteRecordCount(bench.listing, kMaxRecordCount - 1);
+    CloseListing(bench.listing);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(AppendRecord(bench.listing, "new handle", "|15|04|07|09"));
+  }
+  Remove(bench);
+}
+BENCHMARK(BM_AppendToNearlyFullListing)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadRecordOfFullListing(benchmark::State& state) {
+  BenchListing bench = MakeListing(kMaxRecordCount);
+  Restore(bench);
+  OpenListing(bench.listing);
+  for (auto _ : state) benchmark::DoNotOptimize(ReadRecord(bench.listing, 16384));
+  CloseListing(bench.listing);
+  Remove(bench);
+}
+BENCHMARK(BM_ReadRecordOfFullListing)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace hued

@@ -1,0 +1,128 @@
+// The scripted device, clock and scratch directory of the fuzz targets.
+
+#include "fuzz_support.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/cp437.hpp"
+#include "console/program_exit.hpp"
+#include "screens/editor.hpp"
+
+namespace hued::fuzz {
+
+namespace {
+
+// A program that keeps polling without ever waiting would hang the fuzzer;
+// this many empty polls in a row end the run instead.
+constexpr int kEmptyPollLimit = 1000;
+
+}  // namespace
+
+TerminalDevice ScriptDevice(KeyScript& script) {
+  TerminalDevice device;
+  device.show = [](const CellGrid&, CursorView) {};
+  device.readKey = [&script](int timeoutMs) -> std::string {
+    if (script.keys.empty()) {
+      if (timeoutMs == 0 && ++script.emptyPolls < kEmptyPollLimit) return {};
+      throw ProgramExit{kScriptEnded};
+    }
+    script.emptyPolls = 0;
+    std::string key = std::move(script.keys.front());
+    script.keys.pop_front();
+    if (key.empty() && timeoutMs > 0) script.time = AdvancedBy(script.time, timeoutMs);
+    return key;
+  };
+  device.discardInput = [] {};
+  device.beep = [] {};
+  return device;
+}
+
+Clock ScriptClock(KeyScript& script) {
+  return Clock{[&script] { return script.time; }};
+}
+
+Console ScriptConsole(KeyScript& script) {
+  Console con;
+  con.device = ScriptDevice(script);
+  con.clock = ScriptClock(script);
+  return con;
+}
+
+LocalTime AdvancedBy(const LocalTime& time, long long milliseconds) {
+  using namespace std::chrono;
+  const sys_days date{year{time.year} / month{static_cast<unsigned>(time.month)} /
+                      day{static_cast<unsigned>(time.day)}};
+  const auto moment = date + hours{time.hour} + minutes{time.minute} + seconds{time.second} +
+                      std::chrono::milliseconds{time.millisecond + milliseconds};
+  const sys_days newDate = floor<days>(moment);
+  const year_month_day ymd{newDate};
+  const hh_mm_ss<std::chrono::milliseconds> clock{floor<std::chrono::milliseconds>(moment - newDate)};
+  return LocalTime{static_cast<int>(ymd.year()),
+                   static_cast<int>(static_cast<unsigned>(ymd.month())),
+                   static_cast<int>(static_cast<unsigned>(ymd.day())),
+                   static_cast<int>(clock.hours().count()),
+                   static_cast<int>(clock.minutes().count()),
+                   static_cast<int>(clock.seconds().count()),
+                   static_cast<int>(clock.subseconds().count())};
+}
+
+std::string MakeScratchDirectory() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/hued-fuzz-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::perror("hued fuzz: mkdtemp");
+    std::abort();
+  }
+  return pattern;
+}
+
+void ClearScratch(const std::string& directory) {
+  for (const char* name : {kIndexFileName, kDataFileName}) {
+    const std::string path = directory + "/" + name;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+      std::perror("hued fuzz: unlink");
+      std::abort();
+    }
+  }
+}
+
+void RemoveScratch(const std::string& directory) {
+  ClearScratch(directory);
+  ::rmdir(directory.c_str());
+}
+
+void WriteScratchFile(const std::string& directory, const std::string& name, const uint8_t* bytes,
+                      size_t size) {
+  const std::string path = directory + "/" + name;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr || (size > 0 && std::fwrite(bytes, 1, size, file) != size) || std::fclose(file) != 0) {
+    std::perror("hued fuzz: writing a listing file");
+    std::abort();
+  }
+}
+
+int RunScript(KeyScript& script, const std::string& directory) {
+  Console console = ScriptConsole(script);
+  Listing listing;
+  listing.files = PosixFileService(directory);
+  listing.clock = ScriptClock(script);
+  const int status = RunHued(console, listing);
+  // Replaying a reproducer with HUED_FUZZ_TRACE set shows how the run ended.
+  if (std::getenv("HUED_FUZZ_TRACE") != nullptr) {
+    std::fprintf(stderr, "exit status %d, %zu keys left, last screen:\n", status, script.keys.size());
+    for (int row = 1; row <= kScreenRows; ++row) {
+      std::string bytes;
+      for (int col = 1; col <= kScreenCols; ++col) bytes += static_cast<char>(console.screen.At(row, col).ch);
+      std::fprintf(stderr, "|%s|\n", Cp437ToUtf8(bytes).c_str());
+    }
+  }
+  return status;
+}
+
+}  // namespace hued::fuzz

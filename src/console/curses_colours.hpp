@@ -1,0 +1,37 @@
+// How a PC text attribute is shown with curses colours. PC colour numbers are
+// not curses numbers (PC 1 is blue, curses 1 is red), so every colour goes
+// through CursesColourOf. Colours 8-15 are real bright colours where the
+// terminal has sixteen, else the dark colour in bold. Pair numbers are chosen
+// so that pair 0, which curses cannot redefine, is exactly grey on black, and
+// so that they fit the 64 pairs of an 8-colour terminal.
+
+#pragma once
+
+#include "console/cell_grid.hpp"
+
+namespace hued {
+
+enum class ColourDepth { Sixteen, Eight, None };
+
+// The depth to use on a terminal with `colours` colours and `pairs` pairs
+// (has_colors() false: pass 0 colours).
+ColourDepth ColourDepthOf(int colours, int pairs);
+
+// The curses colour number of PC colour 0-15 at this depth.
+int CursesColourOf(int pcColour, ColourDepth depth);
+
+struct CellLook {
+  int pair = 0;  // 0 at depth None
+  int foreground = 7;
+  int background = 0;  // curses colour numbers of the pair
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;  // only at depth None, for a coloured background
+};
+
+CellLook LookOf(Attribute attr, ColourDepth depth);
+
+// The number of pairs LookOf uses at this depth (pairs 0 to this minus 1).
+int PairsNeeded(ColourDepth depth);
+
+}  // namespace hued

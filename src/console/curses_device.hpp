@@ -1,0 +1,32 @@
+// The terminal device on a real terminal, through ncursesw: opens the
+// terminal on standard input and output, fills the TerminalDevice seam, and
+// closes the terminal leaving the program's last screen in the terminal's
+// normal scrollback with the cursor after the last output. Whatever way the
+// program leaves (normal end, fatal report, SIGTERM, SIGINT, a lost
+// terminal, a crash signal) the terminal's modes are restored.
+
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/cell_grid.hpp"
+#include "console/terminal_device.hpp"
+
+namespace hued {
+
+struct CursesTerminal;
+
+// The open terminal, or nullptr with `error` set. Call setlocale first: the
+// locale decides whether glyphs go out as UTF-8 or as line drawing and ASCII.
+std::shared_ptr<CursesTerminal> OpenCursesTerminal(std::string& error);
+
+TerminalDevice CursesDevice(const std::shared_ptr<CursesTerminal>& terminal);
+
+// Restores the terminal and prints `lastScreen` up to `cursorAfter` (row 26
+// for after the whole screen) into the terminal's normal screen, so the shell
+// continues below the program's last output. A lost terminal gets nothing.
+// Later calls do nothing.
+void CloseCursesTerminal(CursesTerminal& terminal, const CellGrid& lastScreen, Position cursorAfter);
+
+}  // namespace hued

@@ -1,0 +1,49 @@
+// The messages of the fatal report for failing file calls, chosen from the
+// operating system's error number by the kind of call that failed. Positions
+// of 0 or less and short writes are caught by the listing before or after the
+// call and have messages of their own.
+//
+//   open   ENOENT ENOTDIR ENAMETOOLONG ELOOP   "Path not found"
+//          ENOSPC EDQUOT (directory full)      "Too many files"
+//          EROFS                               "Permission denied"
+//          anything else (EACCES EPERM EMFILE
+//          ENFILE EISDIR ...)                  "Path/File access error"
+//   read   anything                            "Path/File access error"
+//   write  ENOSPC EDQUOT EFBIG                 "Disk full"
+//          EROFS                               "Permission denied"
+//          anything else (EBADF EIO ...)       "Path/File access error"
+//   close  ENOSPC EDQUOT                       "Disk full"
+//          anything else                       "Path/File access error"
+//   remove ENOENT                              "File not found"
+//          ENOTDIR ENAMETOOLONG ELOOP          "Path not found"
+//          EBUSY ETXTBSY                       "File already open"
+//          EROFS                               "Permission denied"
+//          anything else                       "Path/File access error"
+//   a write that stores fewer bytes than asked "Disk full"
+//   a position of 0 or less                    "Bad record number"
+//   removing a file the listing holds open     "File already open"
+//   writing a file opened read-only, or using
+//   a listing file that is not open            "Path/File access error"
+
+#pragma once
+
+#include <string>
+
+namespace hued {
+
+inline constexpr const char* kPathNotFound = "Path not found";
+inline constexpr const char* kTooManyFiles = "Too many files";
+inline constexpr const char* kPermissionDenied = "Permission denied";
+inline constexpr const char* kAccessError = "Path/File access error";
+inline constexpr const char* kDiskFull = "Disk full";
+inline constexpr const char* kBadRecordNumber = "Bad record number";
+inline constexpr const char* kFileNotFound = "File not found";
+inline constexpr const char* kFileAlreadyOpen = "File already open";
+
+std::string OpenFailureMessage(int error);
+std::string ReadFailureMessage(int error);
+std::string WriteFailureMessage(int error);
+std::string CloseFailureMessage(int error);
+std::string RemoveFailureMessage(int error);
+
+}  // namespace hued

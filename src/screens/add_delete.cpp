@@ -1,0 +1,53 @@
+// The viewer's add and delete commands. Both ask on row 16 first and return
+// to the viewer loop, which redraws from the files. Add types the new handle
+// and ColorKode over the values of the record on screen and appends; delete
+// shifts the later records forward. A listing always keeps one record and
+// never grows past the 32767 its signed count can hold; a refused command
+// writes nothing.
+
+#include <string>
+
+#include "console/field_entry.hpp"
+#include "listing/listing.hpp"
+#include "screens/editor.hpp"
+#include "screens/viewer_steps.hpp"
+
+namespace hued {
+
+namespace {
+
+constexpr const char* kListingFull = "The listing is full!";
+
+}  // namespace
+
+void AddCommand(Editor& editor) {
+  Console& con = editor.console;
+  if (!AskYesNo(con, 16, 17, "Are you sure you want to add a record? [Y/N]")) return;
+  if (editor.RecordCount >= kMaxRecordCount) {
+    ShowRefusal(con, kListingFull);
+    return;
+  }
+  CloseListing(editor.listing);
+  BlankForField(con, 5, 28, kHandleWidth);
+  editor.entry.Handle = ReadField(con);
+  BlankForField(con, 7, 31, kColorKodeWidth);
+  const std::string newColorKode = ReadField(con);
+  // The files may have grown since the viewer read the count.
+  if (AppendRecord(editor.listing, editor.entry.Handle, newColorKode) == AppendOutcome::ListingFull) {
+    ShowRefusal(con, kListingFull);
+  }
+}
+
+void DeleteCommand(Editor& editor) {
+  Console& con = editor.console;
+  if (!AskYesNo(con, 16, 15, "Are you sure you want to delete this record? [Y/N]")) return;
+  if (editor.RecordCount <= 1) {
+    ShowRefusal(con, "You can't delete the last record!");
+    return;
+  }
+  CloseListing(editor.listing);
+  const int16_t newCount = DeleteRecord(editor.listing, editor.CurrentRecord);
+  if (newCount < editor.CurrentRecord) editor.CurrentRecord = newCount;
+}
+
+}  // namespace hued

@@ -1,0 +1,100 @@
+// The edit screen: the viewer's screen turned into a form by a key letter in
+// front of each field line. The working entry is changed as often as wanted
+// and written only by "q", which saves all four fields and returns to the
+// viewer loop. The form is never cleared: each round redraws the legend and
+// the four values over what is there. The retyping keys set no colour, so
+// their blanks and typed text come out in the colours WaitKey leaves (3 on
+// 0), and the next round shows the new value in the legend's last colour, 9.
+
+#include <string>
+
+#include "console/field_entry.hpp"
+#include "console/key_wait.hpp"
+#include "listing/listing.hpp"
+#include "preview/color_preview.hpp"
+#include "screens/editor.hpp"
+#include "screens/viewer_steps.hpp"
+
+namespace hued {
+
+namespace {
+
+void DrawKeyLetter(Console& con, int row, std::string_view letter, bool endLine) {
+  MoveTo(con, row, 16);
+  SetColor(con, 3);
+  PrintText(con, "(");
+  SetColor(con, 11);
+  PrintText(con, letter);
+  SetColor(con, 3);
+  PrintText(con, ") ", endLine);
+}
+
+void DrawLegend(Console& con) {
+  DrawKeyLetter(con, 5, "H", true);
+  DrawKeyLetter(con, 6, "A", true);
+  DrawKeyLetter(con, 7, "C", true);
+  DrawKeyLetter(con, 8, "L", true);
+  DrawKeyLetter(con, 9, "Q", false);
+  SetColor(con, 1);
+  PrintText(con, "- ");
+  SetColor(con, 9);
+  PrintText(con, "Save your changes", true);
+}
+
+// In whatever colour is current: the legend leaves 9.
+void RedrawValue(Console& con, int row, int col, int width, std::string_view value) {
+  MoveTo(con, row, col);
+  PrintText(con, std::string(static_cast<size_t>(width), ' '), true);
+  MoveTo(con, row, col);
+  PrintText(con, value, true);
+}
+
+void RedrawValues(Console& con, const ListingEntry& entry) {
+  RedrawValue(con, 5, 28, kHandleWidth, entry.Handle);
+  RedrawValue(con, 6, 28, 3, entry.ActiveText);
+  RedrawValue(con, 7, 31, kColorKodeWidth, entry.ColorKode);
+  RedrawValue(con, 8, 34, kLastChangedWidth, entry.LastChanged);
+}
+
+// "Yes" and "No" swap; a stored value other than 0 and -1 becomes "Yes".
+void ToggleActive(ListingEntry& entry) {
+  if (entry.ActiveValue == 0) {
+    entry.ActiveValue = -1;
+    entry.ActiveText = "No";
+  } else {
+    entry.ActiveValue = 0;
+    entry.ActiveText = "Yes";
+  }
+}
+
+}  // namespace
+
+void EditScreen(Editor& editor) {
+  Console& con = editor.console;
+  ListingEntry& entry = editor.entry;
+  for (;;) {
+    CloseListing(editor.listing);
+    DrawLegend(con);
+    RedrawValues(con, entry);
+    const std::string key = LowerCaseKey(WaitKey(con));
+    if (key == "h") {
+      BlankForField(con, 5, 28, kHandleWidth);
+      entry.Handle = UpperCase(ReadField(con));
+    } else if (key == "a") {
+      ToggleActive(entry);
+    } else if (key == "c") {
+      BlankForField(con, 7, 31, kColorKodeWidth);
+      entry.ColorKode = ReadField(con);
+      MoveTo(con, 10, 20);
+      ShowColorPreview(con, entry.ColorKode);
+    } else if (key == "l") {
+      BlankForField(con, 8, 34, kLastChangedWidth);
+      entry.LastChanged = ReadField(con);
+    } else if (key == "q") {
+      UpdateRecord(editor.listing, editor.CurrentRecord, entry);
+      return;
+    }
+  }
+}
+
+}  // namespace hued

@@ -1,0 +1,40 @@
+// Wipe and first entry: the main menu's "w". Both listing files go at once,
+// with no question, and the new index file holds its count of 1 before the
+// operator types the first record, which is written as record 1. This is
+// the only way to create a listing: the viewer refuses to start without one.
+
+#include <string>
+
+#include "console/field_entry.hpp"
+#include "console/key_wait.hpp"
+#include "listing/listing.hpp"
+#include "screens/editor.hpp"
+
+namespace hued {
+
+void WipeAndCreate(Editor& editor) {
+  Console& con = editor.console;
+  WipeListing(editor.listing);
+  StartListing(editor.listing);
+
+  ClearScreen(con);
+  SetColor(con, 28);
+  MoveTo(con, 10, 35);
+  PrintText(con, "HUEs WIPED!", true);
+  WaitKey(con);
+  SetColor(con, 0);
+  MoveTo(con, 10, 35);
+  PrintText(con, "HUEs WIPED!", true);
+  ClearScreen(con);
+
+  SetColor(con, 11);
+  MoveTo(con, 1, 1);
+  PrintText(con, "You must now create the first HUE entry:", true);
+  SetColor(con, 3);
+  editor.entry.Handle = ReadField(con, "Handle> ");
+  const std::string newColorKode = ReadField(con, "Color code (ex: |15|04|07|09) ");
+
+  WriteFirstRecord(editor.listing, editor.entry.Handle, newColorKode);
+}
+
+}  // namespace hued

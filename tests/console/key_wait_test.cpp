@@ -1,0 +1,178 @@
+// The clock and date panels and the key wait: the panel texts, places and
+// colours for a table of times, and the waits WaitKey asks the device for.
+
+#include "console/key_wait.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/keys.hpp"
+#include "support/scripted_terminal.hpp"
+
+namespace hued {
+namespace {
+
+using test::ForegroundAt;
+using test::RowText;
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+struct ClockFixture : ::testing::Test {
+  test::ScriptedTerminal term;
+  Console con = test::MakeConsole(term);
+
+  void SetTime(int hour, int minute, int second = 0, int millisecond = 0) {
+    term.time.hour = hour;
+    term.time.minute = minute;
+    term.time.second = second;
+    term.time.millisecond = millisecond;
+  }
+};
+
+TEST_F(ClockFixture, TableOfTimePanels) {
+  const struct {
+    int hour;
+    int minute;
+    std::string timeText;
+  } kCases[] = {
+      {0, 5, " 12:05 AM"},   {9, 30, " 9:30 AM"},   {12, 0, " 12:00 PM"}, {13, 45, " 1:45 PM"},
+      {23, 59, " 11:59 PM"}, {11, 59, " 11:59 AM"}, {1, 0, " 1:00 AM"},   {22, 10, " 10:10 PM"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.timeText);
+    SetTime(c.hour, c.minute, 42);
+    SetColor(con, 14, 1);
+    ClearScreen(con);
+    DrawClock(con);
+    const int length = static_cast<int>(c.timeText.size());
+    const int width = length + 3;
+    EXPECT_EQ(RowText(con.screen, 1, 1, width + 1), "│" + c.timeText + " │ ");
+    EXPECT_EQ(RowText(con.screen, 2, 1, width + 1), "└" + Repeat("─", length + 1) + "┘ ");
+    EXPECT_EQ(ForegroundAt(con.screen, 1, 1), 3);
+    for (int col = 2; col <= length + 1; ++col) EXPECT_EQ(ForegroundAt(con.screen, 1, col), 11) << col;
+    EXPECT_EQ(ForegroundAt(con.screen, 1, width - 1), 3);
+    EXPECT_EQ(ForegroundAt(con.screen, 1, width), 3);
+    for (int col = 1; col <= width; ++col) {
+      EXPECT_EQ(ForegroundAt(con.screen, 2, col), 3) << col;
+      EXPECT_EQ(test::BackgroundAt(con.screen, 1, col), 0) << col;
+      EXPECT_EQ(test::BackgroundAt(con.screen, 2, col), 0) << col;
+    }
+    // Cells beside the panel keep the cleared screen's colours.
+    EXPECT_EQ(test::BackgroundAt(con.screen, 1, width + 1), 1);
+  }
+}
+
+TEST_F(ClockFixture, DatePanelSpansColumns67To80InItsColours) {
+  ClearScreen(con);
+  DrawClock(con);
+  EXPECT_EQ(RowText(con.screen, 1, 66, 80), " │ 12-22-2026 │");
+  EXPECT_EQ(RowText(con.screen, 2, 66, 80), " └" + Repeat("─", 12) + "┘");
+  for (int col = 67; col <= 80; ++col) {
+    const bool dateDigit = col >= 69 && col <= 78;
+    EXPECT_EQ(ForegroundAt(con.screen, 1, col), dateDigit ? 11 : 3) << col;
+    EXPECT_EQ(ForegroundAt(con.screen, 2, col), 3) << col;
+    EXPECT_EQ(test::BackgroundAt(con.screen, 1, col), 0) << col;
+  }
+}
+
+TEST_F(ClockFixture, PanelsNeverScrollAndLeaveColoursThreeOnZero) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    MoveTo(con, row, 20);
+    PrintText(con, "row " + std::to_string(row));
+  }
+  SetColor(con, 28, 5);
+  DrawClock(con);
+  for (int row = 1; row <= kScreenRows; ++row) {
+    EXPECT_EQ(RowText(con.screen, row, 20, 26), ("row " + std::to_string(row) + "   ").substr(0, 7)) << row;
+  }
+  EXPECT_EQ(RowText(con.screen, 3), Repeat(" ", 19) + "row 3" + Repeat(" ", 56));
+  EXPECT_EQ(con.foreground, 3);
+  EXPECT_EQ(con.background, 0);
+  EXPECT_EQ(con.cursor, (Position{3, 1}));
+}
+
+TEST_F(ClockFixture, SingleDigitMonthAndDayKeepTheirZeros) {
+  term.time = LocalTime{2027, 1, 5, 0, 5, 0, 0};
+  DrawClock(con);
+  EXPECT_EQ(RowText(con.screen, 1, 67, 80), "│ 01-05-2027 │");
+  EXPECT_EQ(RowText(con.screen, 1, 1, 12), "│ 12:05 AM │");
+}
+
+TEST_F(ClockFixture, WaitKeyReturnsTheFirstKeyAsTypedAfterShowingThePanels) {
+  const std::vector<std::string> kKeys = {"A", "q", key::Extended(key::kF1), std::string(1, key::kEsc)};
+  for (const std::string& typed : kKeys) {
+    test::TypeKey(term, typed);
+    SetColor(con, 12, 4);
+    EXPECT_EQ(WaitKey(con), typed);
+    EXPECT_EQ(RowText(term.shown, 1, 1, 11), "│ 1:45 PM │");
+    EXPECT_EQ(RowText(term.shown, 1, 67, 80), "│ 12-22-2026 │");
+    EXPECT_EQ(term.cursor.shape, CursorShape::Hidden);
+    EXPECT_EQ(con.foreground, 3);
+    EXPECT_EQ(con.background, 0);
+  }
+  EXPECT_TRUE(term.keys.empty());
+}
+
+TEST_F(ClockFixture, TableOfWaitsUntilTheNextMinute) {
+  const struct {
+    int second;
+    int millisecond;
+    int timeoutMs;
+  } kCases[] = {
+      {0, 0, 60000},  {20, 250, 39750}, {59, 0, 1000}, {59, 999, 1},
+      {30, 1, 29999}, {60, 500, 500},   {59, 1500, 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.second << "." << c.millisecond);
+    term.timeouts.clear();
+    SetTime(13, 45, c.second, c.millisecond);
+    test::TypeKey(term, "x");
+    WaitKey(con);
+    EXPECT_EQ(term.timeouts, (std::vector<int>{c.timeoutMs}));
+  }
+}
+
+TEST_F(ClockFixture, EachTimeoutRedrawsThePanelsAndWaitsAgain) {
+  term.clockFollowsWaits = true;
+  SetTime(13, 45, 20, 250);
+  term.keys = {"", "", "k"};
+  EXPECT_EQ(WaitKey(con), "k");
+  EXPECT_EQ(term.timeouts, (std::vector<int>{39750, 60000, 60000}));
+  EXPECT_EQ(term.shows, 3);
+  EXPECT_EQ(RowText(term.shown, 1, 1, 11), "│ 1:47 PM │");
+}
+
+TEST_F(ClockFixture, PanelsFollowTheClockIntoTheNextYear) {
+  term.clockFollowsWaits = true;
+  term.time = LocalTime{2026, 12, 31, 23, 59, 30, 0};
+  SetColor(con, 7, 0);
+  ClearScreen(con);
+  test::TypeKeys(term, "a");
+  WaitKey(con);
+  EXPECT_EQ(RowText(term.shown, 1, 1, 13), "│ 11:59 PM │ ");
+  term.keys = {"", "b"};
+  WaitKey(con);
+  EXPECT_EQ(RowText(term.shown, 1, 1, 13), "│ 12:00 AM │ ");
+  EXPECT_EQ(RowText(term.shown, 1, 67, 80), "│ 01-01-2027 │");
+  EXPECT_EQ(term.timeouts.back(), 60000);
+}
+
+TEST_F(ClockFixture, ShorterTimeTextOverwritesTheLongerOneOnlyWhereItReaches) {
+  // 12:59 PM to 1:00 PM: the panel narrows by one cell; what the wider
+  // panel left in column 12 is not the panel's to erase.
+  term.clockFollowsWaits = true;
+  SetTime(12, 59, 59, 0);
+  term.keys = {"", "x"};
+  WaitKey(con);
+  EXPECT_EQ(RowText(term.shown, 1, 1, 12), "│ 1:00 PM ││");
+  EXPECT_EQ(RowText(term.shown, 2, 1, 12), "└─────────┘┘");
+}
+
+}  // namespace
+}  // namespace hued

@@ -1,0 +1,145 @@
+// The POSIX file service on real files: whole-block transfers at offsets,
+// short reads at the end, creation and emptying, a second handle on an open
+// file, a file that may only be read opened read-only, and real errors (a
+// missing directory, a full device) reaching the listing's messages.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+
+#include "console/program_exit.hpp"
+#include "listing/file_service.hpp"
+#include "listing/listing.hpp"
+#include "listing/listing_io.hpp"
+#include "support/listing_support.hpp"
+
+namespace hued {
+namespace {
+
+using test::Bytes;
+
+class PosixFileServiceTest : public ::testing::Test {
+ protected:
+  test::ScratchDir dir;
+  FileService files = PosixFileService(dir.path);
+};
+
+TEST_F(PosixFileServiceTest, ReadsAndWritesBlocksAtOffsets) {
+  const OpenResult opened = files.open("F", OpenMode::ReadWriteCreate);
+  ASSERT_EQ(opened.error, 0);
+  EXPECT_FALSE(opened.readOnly);
+  const uint8_t block[3] = {7, 8, 9};
+  EXPECT_EQ(files.write(opened.handle, 4, block, 3).bytes, 3);
+  EXPECT_EQ(test::ReadFileBytes(dir.PathOf("F")), (Bytes{0, 0, 0, 0, 7, 8, 9}));
+  uint8_t into[5] = {1, 1, 1, 1, 1};
+  const IoResult tail = files.read(opened.handle, 5, into, 5);
+  EXPECT_EQ(tail.error, 0);
+  EXPECT_EQ(tail.bytes, 2);
+  EXPECT_EQ(into[0], 8);
+  EXPECT_EQ(into[1], 9);
+  EXPECT_EQ(files.read(opened.handle, 100, into, 5).bytes, 0);
+  EXPECT_EQ(files.close(opened.handle), 0);
+}
+
+TEST_F(PosixFileServiceTest, SecondHandleOnAnOpenFileSeesItsWrites) {
+  const OpenResult first = files.open("F", OpenMode::ReadWriteCreate);
+  const OpenResult second = files.open("F", OpenMode::ReadExisting);
+  ASSERT_EQ(second.error, 0);
+  EXPECT_TRUE(second.readOnly);
+  const uint8_t byte = 0x5A;
+  files.write(first.handle, 0, &byte, 1);
+  uint8_t seen = 0;
+  EXPECT_EQ(files.read(second.handle, 0, &seen, 1).bytes, 1);
+  EXPECT_EQ(seen, 0x5A);
+  files.close(second.handle);
+  files.close(first.handle);
+}
+
+TEST_F(PosixFileServiceTest, ReadExistingNeverCreatesAndCreateEmptyEmpties) {
+  EXPECT_EQ(files.open("F", OpenMode::ReadExisting).error, ENOENT);
+  EXPECT_FALSE(test::FileExists(dir.PathOf("F")));
+  test::WriteFileBytes(dir.PathOf("F"), {1, 2, 3});
+  const OpenResult created = files.open("F", OpenMode::CreateEmpty);
+  ASSERT_EQ(created.error, 0);
+  EXPECT_TRUE(test::ReadFileBytes(dir.PathOf("F")).empty());
+  files.close(created.handle);
+  EXPECT_EQ(files.remove("F"), 0);
+  EXPECT_EQ(files.remove("F"), ENOENT);
+}
+
+TEST_F(PosixFileServiceTest, MissingDirectoryFailsTheOpen) {
+  const FileService nowhere = PosixFileService(dir.path + "/missing");
+  EXPECT_EQ(nowhere.open("HUE.IDX", OpenMode::ReadWriteCreate).error, ENOENT);
+}
+
+TEST_F(PosixFileServiceTest, FullDeviceIsDiskFull) {
+  Listing listing = test::ListingOver(PosixFileService("/dev"));
+  OpenListingFile(listing, listing.data, "full", OpenMode::ReadWriteCreate);
+  try {
+    WriteDataRecord(listing, 1, DataRecord{0, "|01", "12-22-2026"});
+    ADD_FAILURE() << "the write went through";
+  } catch (const ServiceFailure& failure) {
+    EXPECT_EQ(failure.message, "Disk full");
+  }
+  CloseListing(listing);
+}
+
+// Runs `check` without the power to override file permissions: as root, in a
+// child process under the nobody user; returns its result (0 when it passed).
+int WithoutPrivileges(const std::function<int()>& check) {
+  if (geteuid() != 0) return check();
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(90);
+    _exit(check());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 91;
+}
+
+TEST_F(PosixFileServiceTest, FileThatMayOnlyBeReadOpensReadOnlyAndRefusesWrites) {
+  test::WriteFileBytes(dir.PathOf("HUE.IDX"), {0x02, 0x00});
+  test::WriteFileBytes(dir.PathOf("HUE.DAT"), {});
+  ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir.PathOf("HUE.IDX").c_str(), 0444), 0);
+  ASSERT_EQ(chmod(dir.PathOf("HUE.DAT").c_str(), 0666), 0);
+  const int result = WithoutPrivileges([this] {
+    Listing listing = test::ScratchListing(dir);
+    try {
+      OpenListing(listing);
+      if (!listing.index->readOnly || listing.data->readOnly) return 1;
+      if (ReadRecordCount(listing) != 2) return 2;
+      WriteRecordCount(listing, 3);
+      return 3;
+    } catch (const ServiceFailure& failure) {
+      return failure.message == "Path/File access error" ? 0 : 4;
+    }
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(test::ReadFileBytes(dir.PathOf("HUE.IDX")), (Bytes{0x02, 0x00}));
+}
+
+TEST_F(PosixFileServiceTest, DirectoryThatRefusesNewFilesFailsTheOpen) {
+  ASSERT_EQ(chmod(dir.path.c_str(), 0555), 0);
+  const int result = WithoutPrivileges([this] {
+    Listing listing = test::ScratchListing(dir);
+    try {
+      OpenListing(listing);
+      return 1;
+    } catch (const ServiceFailure& failure) {
+      return failure.message == "Path/File access error" ? 0 : 2;
+    }
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(test::FileExists(dir.PathOf("HUE.IDX")));
+  chmod(dir.path.c_str(), 0755);
+}
+
+}  // namespace
+}  // namespace hued

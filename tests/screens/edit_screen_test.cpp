@@ -1,0 +1,160 @@
+// The edit screen: the form drawn over the viewer, the retyped values and
+// their colours, the fresh preview, the active toggle, and the save that
+// rewrites the record in place.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screen_fixture.hpp"
+
+namespace hued::test {
+namespace {
+
+using EditScreenTest = ScreenFixture;
+
+const std::vector<EntryImage> kTwo{
+    {"ALICE", "|15|04|07|09", 0, "12-20-2026"},
+    {"BOB", "|12", -1, "11-02-2025"},
+};
+
+TEST_F(EditScreenTest, DrawsTheFormOverTheViewer) {
+  WriteListing(ImageOf(kTwo));
+  TypeKeys(term, "e");
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+
+  const CellGrid& grid = Shown();
+  ExpectScreen(grid, {
+                         {1, PanelRow1()},
+                         {2, PanelRow2({{35, "HUE Editor"}})},
+                         {3, RowOf({{30, "Viewing Record 1 of 2 "}})},
+                         {5, RowOf({{16, "(H) Handle: ALICE"}})},
+                         {6, RowOf({{16, "(A) Active: Yes"}})},
+                         {7, RowOf({{16, "(C) ColorKode: |15|04|07|09"}})},
+                         {8, RowOf({{16, "(L) Last Changed: 12-20-2026"}})},
+                         {9, RowOf({{16, "(Q) - Save your changes"}})},
+                         {10, RowOf({{20, "This is what this users ColorKode would look like"}})},
+                         {12, RowOf({{10, "([) - Back a record"}, {50, "(]) - Forward a record"}})},
+                         {13, RowOf({{10, "(A) - Add a record"}, {50, "(D) - Delete this record"}})},
+                         {14, RowOf({{10, "(E) - Edit this record"}, {50, "(Q) - Quit to the main menu"}})},
+                     });
+  for (int row = 5; row <= 9; ++row) {
+    ExpectRunColor(grid, row, 16, 16, 3);
+    ExpectRunColor(grid, row, 17, 17, 11);
+    ExpectRunColor(grid, row, 18, 19, 3);
+  }
+  ExpectRunColor(grid, 9, 20, 21, 1);
+  ExpectRunColor(grid, 9, 22, 38, 9);
+  // The labels keep their colour; the values and their blanked cells are
+  // redrawn in the legend's last colour.
+  ExpectRunColor(grid, 5, 20, 27, 11);
+  ExpectRunColor(grid, 5, 28, 62, 9);
+  ExpectRunColor(grid, 6, 28, 30, 9);
+  ExpectRunColor(grid, 7, 31, 55, 9);
+  ExpectRunColor(grid, 8, 34, 43, 9);
+  // The listing is closed while the form waits.
+  EXPECT_FALSE(listing.index.has_value());
+  EXPECT_FALSE(listing.data.has_value());
+}
+
+TEST_F(EditScreenTest, RetypedTextAppearsInCyanAndTheNextRoundInLightBlue) {
+  WriteListing(ImageOf(kTwo));
+  TypeKeys(term, "ehcarol");
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  EXPECT_EQ(RowText(Shown(), 5), RowOf({{16, "(H) Handle: carol"}}));
+  ExpectRunColor(Shown(), 5, 28, 62, 3);
+
+  term.keys.clear();
+  TypeKeys(term, "ehcarol\r");
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  EXPECT_EQ(RowText(Shown(), 5), RowOf({{16, "(H) Handle: CAROL"}}));
+  ExpectRunColor(Shown(), 5, 28, 62, 9);
+  ExpectFiles(ImageOf(kTwo));
+}
+
+TEST_F(EditScreenTest, ANewColorKodeIsPreviewedAtOnceBeforeSaving) {
+  WriteListing(ImageOf(kTwo));
+  TypeKeys(term, "ec|14|01\r");
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  EXPECT_EQ(RowText(Shown(), 7), RowOf({{16, "(C) ColorKode: |14|01"}}));
+  EXPECT_EQ(RowText(Shown(), 10), RowOf({{20, "This is what this users ColorKode would look like"}}));
+  const int colors[] = {14, 1, 14, 1, 1, 14, 1};  // T h i s, blank, i s
+  for (int i = 0; i < 7; ++i) ExpectRunColor(Shown(), 10, 20 + i, 20 + i, colors[i]);
+  ExpectFiles(ImageOf(kTwo));
+}
+
+TEST_F(EditScreenTest, EveryFieldEditedAndSaved) {
+  WriteListing(ImageOf(kTwo));
+  TypeKeys(term, "E");
+  TypeKeys(term, "Hcarol\r");
+  TypeKeys(term, "A");
+  TypeKeys(term, "C|14|01\r");
+  TypeKeys(term, "L01-02-2027\r");
+  TypeKeys(term, "Q");
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+
+  ExpectScreen(Shown(),
+               {
+                   {1, PanelRow1()},
+                   {2, PanelRow2({{35, "HUE Editor"}})},
+                   {3, RowOf({{30, "Viewing Record 1 of 2 "}})},
+                   {5, RowOf({{20, "Handle: CAROL"}})},
+                   {6, RowOf({{20, "Active: No"}})},
+                   {7, RowOf({{20, "ColorKode: |14|01"}})},
+                   {8, RowOf({{20, "Last Changed: 01-02-2027"}})},
+                   {10, RowOf({{20, "This is what this users ColorKode would look like"}})},
+                   {12, RowOf({{10, "([) - Back a record"}, {50, "(]) - Forward a record"}})},
+                   {13, RowOf({{10, "(A) - Add a record"}, {50, "(D) - Delete this record"}})},
+                   {14, RowOf({{10, "(E) - Edit this record"}, {50, "(Q) - Quit to the main menu"}})},
+               });
+  ExpectFiles(ImageOf({{"CAROL", "|14|01", -1, "01-02-2027"}, kTwo[1]}));
+}
+
+TEST_F(EditScreenTest, SavingRewritesOnlyWhatWasRetyped) {
+  const struct {
+    const char* name;
+    const char* keys;
+    int16_t stored;
+    EntryImage saved;
+  } cases[] = {
+      {"active twice", "aaq", -1, {"BOB", "|12", -1, "11-02-2025"}},
+      {"other keys do nothing", "x1[q", -1, {"BOB", "|12", -1, "11-02-2025"}},
+      {"handle of an inactive record", "hzed\rq", -1, {"ZED", "|12", -1, "11-02-2025"}},
+      {"active once", "aq", -1, {"BOB", "|12", 0, "11-02-2025"}},
+      {"active 5 becomes Yes", "aq", 5, {"BOB", "|12", 0, "11-02-2025"}},
+      {"active 5, twice, becomes No", "aaq", 5, {"BOB", "|12", -1, "11-02-2025"}},
+      {"date cut to 10", "l01-02-2027xyz\rq", -1, {"BOB", "|12", -1, "01-02-2027"}},
+      {"ColorKode cut to 25",
+       "c|01|02|03|04|05|06|07|08|09\rq",
+       -1,
+       {"BOB", "|01|02|03|04|05|06|07|08|", -1, "11-02-2025"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<EntryImage> before = kTwo;
+    before[1].active = c.stored;
+    WriteListing(ImageOf(before));
+    editor.CurrentRecord = 2;
+    term.keys.clear();
+    TypeKeys(term, "e");
+    TypeKeys(term, c.keys);
+    ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+    EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record 2 of 2 "}}));
+    EXPECT_EQ(RowText(Shown(), 9), RowOf({}));
+    ExpectFiles(ImageOf({kTwo[0], c.saved}));
+  }
+}
+
+TEST_F(EditScreenTest, TheActiveFlagFlipsOnTheForm) {
+  WriteListing(ImageOf(kTwo));
+  TypeKeys(term, "ea");
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  EXPECT_EQ(RowText(Shown(), 6), RowOf({{16, "(A) Active: No"}}));
+  ExpectRunColor(Shown(), 6, 28, 30, 9);
+  EXPECT_EQ(editor.entry.ActiveValue, -1);
+  ExpectFiles(ImageOf(kTwo));
+}
+
+}  // namespace
+}  // namespace hued::test

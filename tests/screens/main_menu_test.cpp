@@ -1,0 +1,311 @@
+// The main menu, its dispatch and the closing line, driven by key scripts on
+// the scripted terminal with the clock at 13:45 on 12-22-2026. The listing
+// lives in an empty scratch directory, so the viewer finds no files and the
+// wipe flow creates them there.
+//
+// Colour maps give one character per cell: the foreground 0-31 as a digit of
+// base 32 (0-9, a-v), or the background 0-7.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "console/console.hpp"
+#include "console/cp437.hpp"
+#include "console/keys.hpp"
+#include "console/program_exit.hpp"
+#include "listing/file_service.hpp"
+#include "listing/listing.hpp"
+#include "screens/editor.hpp"
+#include "support/listing_support.hpp"
+#include "support/scripted_terminal.hpp"
+
+namespace hued {
+namespace {
+
+using test::RowText;
+using test::ScreenText;
+
+std::string ForegroundMap(const CellGrid& grid, int row) {
+  constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuv";
+  std::string map;
+  for (int col = 1; col <= kScreenCols; ++col)
+    map += kDigits[static_cast<size_t>(test::ForegroundAt(grid, row, col))];
+  return map;
+}
+
+// The same with '.' for every blank, whose foreground cannot be seen.
+std::string VisibleForegroundMap(const CellGrid& grid, int row) {
+  std::string map = ForegroundMap(grid, row);
+  for (int col = 1; col <= kScreenCols; ++col) {
+    if (grid.At(row, col).ch == ' ') map[static_cast<size_t>(col - 1)] = '.';
+  }
+  return map;
+}
+
+std::string BackgroundMap(const CellGrid& grid, int row) {
+  std::string map;
+  for (int col = 1; col <= kScreenCols; ++col)
+    map += static_cast<char>('0' + test::BackgroundAt(grid, row, col));
+  return map;
+}
+
+// 25 blank rows with the given UTF-8 texts placed at (row, col).
+struct Placed {
+  int row;
+  int col;
+  std::string_view text;
+};
+std::string ScreenWith(std::initializer_list<Placed> texts) {
+  std::vector<std::string> rows(kScreenRows, std::string(kScreenCols, ' '));
+  for (const Placed& placed : texts) {
+    const std::string bytes = Utf8ToCp437(placed.text);
+    rows[static_cast<size_t>(placed.row - 1)].replace(static_cast<size_t>(placed.col - 1), bytes.size(),
+                                                      bytes);
+  }
+  std::string screen;
+  for (const std::string& row : rows) screen += Cp437ToUtf8(row) + "\n";
+  return screen;
+}
+
+std::string Repeated(std::string_view piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+const std::string kFrameTop = "┌" + Repeated("─", 55) + "┐";
+const std::string kFrameBottom = "└" + Repeated("─", 55) + "┘";
+
+// The whole menu screen with the panels at the given time texts.
+std::string MenuScreen(std::string_view timePanel = "│ 1:45 PM │",
+                       std::string_view timeEdge = "└─────────┘") {
+  return ScreenWith({
+      {1, 1, timePanel},
+      {1, 67, "│ 12-22-2026 │"},
+      {2, 1, timeEdge},
+      {2, 36, "Main Menu"},
+      {2, 67, "└────────────┘"},
+      {9, 27, "(V) - Edit the HUE listing"},
+      {10, 13, kFrameTop},
+      {11, 13, "│"},
+      {11, 20, "░▒▓░▒▓░▒▓░▒▓█ HUED Version 1.0 █▓▒░▓▒░▓▒░▓▒░"},
+      {11, 69, "│"},
+      {12, 13, "│"},
+      {12, 15, "░▒▓░▒▓░▒▓░▒▓█ Hued Handle Color Manager █▓▒░▓▒░▓▒░▓▒░"},
+      {12, 69, "│"},
+      {13, 13, "│"},
+      {13, 20, "░▒▓░▒▓░▒▓░▒▓█ By Brindlemoore  █▓▒░▓▒░▓▒░▓▒░"},
+      {13, 69, "│"},
+      {14, 13, kFrameBottom},
+      {15, 12, "(W) - Wipe the old HUE listing and create a new HUE listing"},
+      {23, 32, "(Q) - Quit to DOS"},
+  });
+}
+
+struct MenuFixture : ::testing::Test {
+  test::ScratchDir dir;
+  test::ScriptedTerminal term;
+  Console con = test::MakeConsole(term);
+  Listing listing = test::ScratchListing(dir);
+  Editor editor{.console = con, .listing = listing, .CurrentRecord = 1, .entry = {}, .RecordCount = 0};
+  // The screen as shown at every key read, in order.
+  std::vector<CellGrid> atRead;
+
+  void SetUp() override {
+    con.device.readKey = [this, read = con.device.readKey](int timeoutMs) {
+      atRead.push_back(term.shown);
+      return read(timeoutMs);
+    };
+  }
+  void TearDown() override {
+    // A script that ended inside the viewer leaves the listing open.
+    try {
+      CloseListing(listing);
+    } catch (const ServiceFailure&) {
+    }
+  }
+
+  // Runs the program until Quit, or until the script is used up (false).
+  bool RunUntilQuit() {
+    try {
+      RunProgram(editor);
+      return true;
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.status, test::kScriptEnded);
+      return false;
+    }
+  }
+
+  bool DirectoryIsEmpty() const { return std::filesystem::is_empty(dir.path); }
+};
+
+TEST_F(MenuFixture, MenuScreenIsExactInTextAndColour) {
+  test::TypeKeys(term, "x");
+  EXPECT_EQ(ShowMainMenu(editor), "x");
+  const CellGrid& s = con.screen;
+  EXPECT_EQ(ScreenText(s), MenuScreen());
+  EXPECT_EQ(ScreenText(term.shown), MenuScreen());
+
+  // Blanks left by the clearing keep the colours the program starts with, 7 on 0.
+  const std::pair<int, std::string_view> foregrounds[] = {
+      {1, "3bbbbbbbb33777777777777777777777777777777777777777777777777777777733bbbbbbbbbb33"},
+      {2, "33333333333777777777777777777777777fffffffff777777777777777777777733333333333333"},
+      {9, "777777777777777777777777773b3111999999999999999999997777777777777777777777777777"},
+      {10, "777777777777fffffffffffffffffffffffffffffffffffffffffffffffffffffffff77777777777"},
+      {11, "777777777777f777777111999333bbbbffffffffffffffffffbbbb33399911177777f77777777777"},
+      {12, "777777777777f7111999333bbbbfffffffffffffffffffffffffffbbbb3339991117f77777777777"},
+      {13, "777777777777f777777111999333bbbbffffffffffffffffffbbbb33399911177777f77777777777"},
+      {14, "777777777777fffffffffffffffffffffffffffffffffffffffffffffffffffffffff77777777777"},
+      {15, "777777777773b3111999999999999999999999999999999999999999999999999999997777777777"},
+      {23, "77777777777777777777777777777773b31119999999999977777777777777777777777777777777"},
+  };
+  for (const auto& [row, map] : foregrounds) EXPECT_EQ(ForegroundMap(s, row), map) << "row " << row;
+
+  const std::pair<int, std::string_view> backgrounds[] = {
+      {11, "00000000000000000000001111113333000000000000000000333311111100000000000000000000"},
+      {12, "00000000000000000111111333300000000000000000000000000033331111110000000000000000"},
+      {13, "00000000000000000000001111113333000000000000000000333311111100000000000000000000"},
+  };
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string_view expected =
+        "00000000000000000000000000000000000000000000000000000000000000000000000000000000";
+    for (const auto& [bannerRow, map] : backgrounds) {
+      if (bannerRow == row) expected = map;
+    }
+    EXPECT_EQ(BackgroundMap(s, row), expected) << "row " << row;
+  }
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int col = 1; col <= kScreenCols; ++col)
+      ASSERT_FALSE(s.At(row, col).attr.Blink()) << row << "," << col;
+  }
+  // The panels leave 3 on 0 for whoever prints next.
+  EXPECT_EQ(con.foreground, 3);
+  EXPECT_EQ(con.background, 0);
+}
+
+TEST_F(MenuFixture, KeyComesBackLowerCasedInAsciiOnly) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"V", "v"},
+      {"w", "w"},
+      {"Q", "q"},
+      {"Z", "z"},
+      {"1", "1"},
+      {"\x8E", "\x8E"},                                    // Ä stays
+      {key::Extended(key::kUp), std::string{'\0', 'h'}},   // scan 72 is 'H'
+      {key::Extended(key::kF1), key::Extended(key::kF1)},  // scan 59 is ';'
+  };
+  for (const auto& [typed, returned] : cases) {
+    SCOPED_TRACE(Cp437ToUtf8(typed));
+    test::TypeKey(term, typed);
+    EXPECT_EQ(ShowMainMenu(editor), returned);
+  }
+}
+
+struct Choice {
+  std::string_view key;
+  std::string_view seenNext;  // a text on the screen at the next key read
+};
+
+struct MenuChoice : MenuFixture, ::testing::WithParamInterface<Choice> {};
+
+TEST_P(MenuChoice, UpperAndLowerCaseChoicesActAlike) {
+  test::TypeKeys(term, GetParam().key);
+  EXPECT_FALSE(RunUntilQuit());
+  ASSERT_EQ(atRead.size(), 2u);
+  EXPECT_EQ(ScreenText(atRead[0]), MenuScreen());
+  EXPECT_NE(ScreenText(atRead[1]).find(GetParam().seenNext), std::string::npos) << ScreenText(atRead[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(ViewerAndWipe, MenuChoice,
+                         ::testing::Values(Choice{"v", "HUE.IDX NOT FOUND!"},
+                                           Choice{"V", "HUE.IDX NOT FOUND!"}, Choice{"w", "HUEs WIPED!"},
+                                           Choice{"W", "HUEs WIPED!"}));
+
+TEST_F(MenuFixture, QuitInEitherCaseEndsTheProgram) {
+  for (std::string_view quit : {"q", "Q"}) {
+    SCOPED_TRACE(quit);
+    test::TypeKeys(term, quit);
+    EXPECT_TRUE(RunUntilQuit());
+    EXPECT_EQ(RowText(con.screen, 1, 1, 29), "Thanks for using KoVARN0Th!!!");
+  }
+}
+
+TEST_F(MenuFixture, FunctionAndCursorKeysRedrawTheSameMenuAndTouchNothing) {
+  editor.CurrentRecord = 9;
+  test::TypeKey(term, key::Extended(key::kF1));
+  test::TypeKey(term, key::Extended(key::kUp));
+  test::TypeKey(term, key::Extended(key::kDel));
+  test::TypeKeys(term, "x");
+  EXPECT_FALSE(RunUntilQuit());
+  ASSERT_EQ(atRead.size(), 5u);
+  for (size_t read = 0; read < atRead.size(); ++read) {
+    SCOPED_TRACE(read);
+    EXPECT_EQ(ScreenText(atRead[read]), MenuScreen());
+    for (int row = 1; row <= kScreenRows; ++row) {
+      EXPECT_EQ(VisibleForegroundMap(atRead[read], row), VisibleForegroundMap(atRead[0], row))
+          << "row " << row;
+      EXPECT_EQ(BackgroundMap(atRead[read], row), BackgroundMap(atRead[0], row)) << "row " << row;
+    }
+  }
+  EXPECT_EQ(editor.CurrentRecord, 1);
+  EXPECT_TRUE(DirectoryIsEmpty());
+}
+
+TEST_F(MenuFixture, ClockPanelKeepsChangingWhileTheMenuStaysAsDrawn) {
+  term.clockFollowsWaits = true;
+  term.time = LocalTime{2026, 12, 22, 9, 58, 30, 0};
+  test::TypeKey(term, "");
+  test::TypeKey(term, "");
+  test::TypeKey(term, "");
+  EXPECT_FALSE(RunUntilQuit());
+  ASSERT_EQ(atRead.size(), 4u);
+  const std::pair<std::string_view, std::string_view> panels[] = {
+      {"│ 9:58 AM │", "└─────────┘"},
+      {"│ 9:59 AM │", "└─────────┘"},
+      {"│ 10:00 AM │", "└──────────┘"},
+      {"│ 10:01 AM │", "└──────────┘"},
+  };
+  for (size_t read = 0; read < atRead.size(); ++read) {
+    SCOPED_TRACE(read);
+    EXPECT_EQ(ScreenText(atRead[read]), MenuScreen(panels[read].first, panels[read].second));
+  }
+}
+
+TEST_F(MenuFixture, QuitClearsAndPrintsTheClosingLineInItsColours) {
+  editor.CurrentRecord = 4;
+  test::TypeKeys(term, "q");
+  EXPECT_TRUE(RunUntilQuit());
+  EXPECT_EQ(ScreenText(con.screen), ScreenWith({{1, 1, "Thanks for using KoVARN0Th!!!"}}));
+  // The screen was cleared in 3 on 0, the colours the key wait leaves.
+  EXPECT_EQ(ForegroundMap(con.screen, 1),
+            "b333333b333b333337f7777a77fff333333333333333333333333333333333333333333333333333");
+  for (int row = 1; row <= kScreenRows; ++row) {
+    EXPECT_EQ(BackgroundMap(con.screen, row), std::string(kScreenCols, '0')) << "row " << row;
+    if (row > 1) {
+      EXPECT_EQ(ForegroundMap(con.screen, row), std::string(kScreenCols, '3')) << "row " << row;
+    }
+  }
+  EXPECT_EQ(con.cursor, (Position{2, 1}));
+  EXPECT_FALSE(con.wrapPending);
+  EXPECT_EQ(con.foreground, 15);
+  EXPECT_EQ(editor.CurrentRecord, 1);
+  EXPECT_TRUE(DirectoryIsEmpty());
+}
+
+TEST_F(MenuFixture, ReturningFromTheViewerRedrawsTheMenuFromAClearedScreen) {
+  // "v" finds no listing, shows its message, and one key returns to the menu.
+  test::TypeKeys(term, "v x");
+  EXPECT_FALSE(RunUntilQuit());
+  ASSERT_EQ(atRead.size(), 4u);
+  EXPECT_EQ(ScreenText(atRead[2]), MenuScreen());
+  EXPECT_EQ(ScreenText(atRead[3]), MenuScreen());
+  EXPECT_TRUE(DirectoryIsEmpty());
+}
+
+}  // namespace
+}  // namespace hued

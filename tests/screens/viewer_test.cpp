@@ -1,0 +1,352 @@
+// The record viewer: its screen, the file accesses of every drawing,
+// navigation with wrap-around, command keys in either case, and the message
+// screens that send the operator back to the main menu without changing a
+// file.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/keys.hpp"
+#include "screen_fixture.hpp"
+
+namespace hued::test {
+namespace {
+
+using ViewerTest = ScreenFixture;
+
+const std::vector<EntryImage> kThree{
+    {"ALICE", "|15|04|07|09", 0, "12-20-2026"},
+    {"BOB", "|12", -1, "11-02-2025"},
+    {"CAROL", "|10|11", 0, "10-31-2024"},
+};
+
+void ExpectLegendItem(const CellGrid& grid, int row, int col, int descriptionLength) {
+  ExpectRunColor(grid, row, col, col, 3);
+  ExpectRunColor(grid, row, col + 1, col + 1, 11);
+  ExpectRunColor(grid, row, col + 2, col + 3, 3);
+  ExpectRunColor(grid, row, col + 4, col + 5, 1);
+  ExpectRunColor(grid, row, col + 6, col + 5 + descriptionLength, 9);
+}
+
+TEST_F(ViewerTest, DrawsTheRecordItsPreviewAndTheLegend) {
+  WriteListing(ImageOf(kThree));
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+
+  const CellGrid& grid = Shown();
+  ExpectScreen(grid, {
+                         {1, PanelRow1()},
+                         {2, PanelRow2({{35, "HUE Editor"}})},
+                         {3, RowOf({{30, "Viewing Record 1 of 3 "}})},
+                         {5, RowOf({{20, "Handle: ALICE"}})},
+                         {6, RowOf({{20, "Active: Yes"}})},
+                         {7, RowOf({{20, "ColorKode: |15|04|07|09"}})},
+                         {8, RowOf({{20, "Last Changed: 12-20-2026"}})},
+                         {10, RowOf({{20, "This is what this users ColorKode would look like"}})},
+                         {12, RowOf({{10, "([) - Back a record"}, {50, "(]) - Forward a record"}})},
+                         {13, RowOf({{10, "(A) - Add a record"}, {50, "(D) - Delete this record"}})},
+                         {14, RowOf({{10, "(E) - Edit this record"}, {50, "(Q) - Quit to the main menu"}})},
+                     });
+
+  ExpectRunColor(grid, 2, 35, 44, 11);
+  ExpectRunColor(grid, 3, 30, 43, 11);
+  ExpectRunColor(grid, 3, 44, 46, 3);
+  ExpectRunColor(grid, 3, 47, 48, 11);
+  ExpectRunColor(grid, 3, 49, 51, 3);
+  ExpectRunColor(grid, 5, 20, 27, 11);
+  ExpectRunColor(grid, 5, 28, 32, 3);
+  ExpectRunColor(grid, 6, 20, 27, 11);
+  ExpectRunColor(grid, 6, 28, 30, 3);
+  ExpectRunColor(grid, 7, 20, 30, 11);
+  ExpectRunColor(grid, 7, 31, 42, 3);
+  ExpectRunColor(grid, 8, 20, 33, 11);
+  ExpectRunColor(grid, 8, 34, 43, 3);
+  // T h i s, the blank after it in the colour of the "s", then "is".
+  const int previewColors[] = {15, 4, 7, 9, 9, 15, 4};
+  for (int i = 0; i < 7; ++i) ExpectRunColor(grid, 10, 20 + i, 20 + i, previewColors[i]);
+  ExpectLegendItem(grid, 12, 10, 13);
+  ExpectLegendItem(grid, 12, 50, 16);
+  ExpectLegendItem(grid, 13, 10, 12);
+  ExpectLegendItem(grid, 13, 50, 18);
+  ExpectLegendItem(grid, 14, 10, 16);
+  ExpectLegendItem(grid, 14, 50, 21);
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int col = 1; col <= kScreenCols; ++col) ASSERT_EQ(BackgroundAt(grid, row, col), 0);
+  }
+  // Waiting with both listing files open.
+  EXPECT_TRUE(listing.index.has_value());
+  EXPECT_TRUE(listing.data.has_value());
+  ExpectFiles(ImageOf(kThree));
+}
+
+TEST_F(ViewerTest, ShowsTheActiveFlagAsStored) {
+  const struct {
+    int16_t stored;
+    const char* shown;
+  } cases[] = {{0, "Yes"}, {-1, "No"}, {5, "5"}, {-2, "-2"}, {32767, "32767"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    WriteListing(ImageOf({{"BOB", "|12", c.stored, kToday}}));
+    term.keys.clear();
+    ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+    EXPECT_EQ(RowText(Shown(), 6), RowOf({{20, std::string("Active: ") + c.shown}}));
+    EXPECT_EQ(editor.entry.ActiveValue, c.stored);
+  }
+}
+
+TEST_F(ViewerTest, NavigationWrapsAroundTheEnds) {
+  const struct {
+    int count;
+    int16_t start;
+    const char* keys;
+    int shown;
+  } cases[] = {
+      {1, 1, "[", 1},  {1, 1, "]", 1},   {1, 1, "[]][", 1}, {5, 5, "]", 1},   {5, 1, "[", 5},
+      {5, 1, "]]", 3}, {5, 1, "[[", 4},  {5, 2, "[[", 5},   {5, 4, "]]]", 2}, {5, 3, "x", 3},
+      {3, 3, "]", 1},  {3, 2, "]]]", 2}, {3, 1, "[[", 2},   {8, 1, "[", 8},   {8, 8, "]", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + " records from " + std::to_string(c.start) + ", keys " + c.keys);
+    const std::vector<EntryImage> records = NumberedEntries(c.count);
+    WriteListing(ImageOf(records));
+    editor.CurrentRecord = c.start;
+    term.keys.clear();
+    TypeKeys(term, c.keys);
+    ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+    EXPECT_EQ(editor.CurrentRecord, c.shown);
+    const std::string line =
+        "Viewing Record " + std::to_string(c.shown) + " of " + std::to_string(c.count) + " ";
+    EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, line}}));
+    EXPECT_EQ(RowText(Shown(), 5),
+              RowOf({{20, "Handle: " + records[static_cast<size_t>(c.shown - 1)].handle}}));
+    ExpectFiles(ImageOf(records));
+  }
+}
+
+TEST_F(ViewerTest, CommandKeysActInEitherCase) {
+  WriteListing(ImageOf(kThree));
+  const struct {
+    const char* keys;
+    int row;
+    int col;
+    const char* text;
+  } cases[] = {
+      {"a", 16, 17, "Are you sure you want to add a record? [Y/N]"},
+      {"A", 16, 17, "Are you sure you want to add a record? [Y/N]"},
+      {"d", 16, 15, "Are you sure you want to delete this record? [Y/N]"},
+      {"D", 16, 15, "Are you sure you want to delete this record? [Y/N]"},
+      {"e", 9, 16, "(Q) - Save your changes"},
+      {"E", 9, 16, "(Q) - Save your changes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    editor.CurrentRecord = 1;
+    term.keys.clear();
+    TypeKeys(term, c.keys);
+    ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+    const int length = static_cast<int>(std::string(c.text).size());
+    EXPECT_EQ(RowText(Shown(), c.row, c.col, c.col + length - 1), c.text);
+  }
+}
+
+TEST_F(ViewerTest, QuitInEitherCaseReturnsToTheMainMenu) {
+  WriteListing(ImageOf(kThree));
+  for (const char* quit : {"q", "Q"}) {
+    SCOPED_TRACE(quit);
+    term.keys.clear();
+    TypeKeys(term, std::string("]x") + quit);
+    EXPECT_FALSE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+    EXPECT_TRUE(term.keys.empty());
+  }
+  ExpectFiles(ImageOf(kThree));
+}
+
+TEST_F(ViewerTest, KeysWithoutACharacterOnlyRedraw) {
+  WriteListing(ImageOf(kThree));
+  editor.CurrentRecord = 2;
+  for (unsigned char scan : {key::kF1, key::kUp, key::kLeft, key::kDel}) TypeKey(term, key::Extended(scan));
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  EXPECT_EQ(editor.CurrentRecord, 2);
+  EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record 2 of 3 "}}));
+  EXPECT_EQ(RowText(Shown(), 16), RowOf({}));
+  ExpectFiles(ImageOf(kThree));
+}
+
+TEST_F(ViewerTest, ARecordBeyondAShrunkenListingShowsTheLastOne) {
+  WriteListing(ImageOf(kThree));
+  editor.CurrentRecord = 7;
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  EXPECT_EQ(editor.CurrentRecord, 3);
+  EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record 3 of 3 "}}));
+  EXPECT_EQ(RowText(Shown(), 5), RowOf({{20, "Handle: CAROL"}}));
+}
+
+// The message screens: cleared, the message blinking light red at row 10,
+// column 31, the panels, and nothing else; one key returns to the menu.
+struct MessageCase {
+  const char* name;
+  bool writeIndex;
+  bool writeData;
+  int16_t count;
+  const char* message;
+};
+
+TEST_F(ViewerTest, MissingOrDamagedListingSendsBackToTheMenuChangingNothing) {
+  const MessageCase cases[] = {
+      {"no index file", false, true, 3, "HUE.IDX NOT FOUND!"},
+      {"no data file", true, false, 3, "HUE.DAT NOT FOUND!"},
+      {"no files", false, false, 3, "HUE.IDX NOT FOUND!"},
+      {"count 0", true, true, 0, "HUE.IDX IS DAMAGED!"},
+      {"count -1", true, true, -1, "HUE.IDX IS DAMAGED!"},
+      {"count -32768", true, true, -32768, "HUE.IDX IS DAMAGED!"},
+  };
+  for (const MessageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveFile(kIndexFileName);
+    RemoveFile(kDataFileName);
+    const ListingImage image = ImageOf(c.count, kThree);
+    if (c.writeIndex) WriteFile(kIndexFileName, image.index);
+    if (c.writeData) WriteFile(kDataFileName, image.data);
+
+    term.keys.clear();
+    ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+    ExpectScreen(Shown(), {{1, PanelRow1()}, {2, PanelRow2()}, {10, RowOf({{31, c.message}})}});
+    ExpectRunColor(Shown(), 10, 31, 30 + static_cast<int>(std::string(c.message).size()), 28);
+
+    TypeKeys(term, "d");  // acknowledges the message; never reaches a delete
+    EXPECT_FALSE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+    EXPECT_EQ(Exists(kIndexFileName), c.writeIndex);
+    EXPECT_EQ(Exists(kDataFileName), c.writeData);
+    if (c.writeIndex) {
+      EXPECT_EQ(FileBytes(kIndexFileName), image.index);
+    }
+    if (c.writeData) {
+      EXPECT_EQ(FileBytes(kDataFileName), image.data);
+    }
+  }
+}
+
+TEST_F(ViewerTest, EnteredFromTheMainMenuItAlwaysStartsOnRecord1) {
+  WriteListing(ImageOf(NumberedEntries(5)));
+  TypeKeys(term, "v]]qv");
+  ASSERT_TRUE(RunUntilScriptEnds([&] { RunProgram(editor); }));
+  EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record 1 of 5 "}}));
+  EXPECT_EQ(RowText(Shown(), 5), RowOf({{20, "Handle: USER1"}}));
+}
+
+TEST_F(ViewerTest, ADataFileDeletedWhileInTheMainMenuIsReportedAndNotRecreated) {
+  const ListingImage image = ImageOf(NumberedEntries(3));
+  WriteListing(image);
+  TypeKeys(term, "v]qVx");
+  // The data file goes away once the viewer has been left with "q".
+  auto innerRead = con.device.readKey;
+  con.device.readKey = [&](int timeoutMs) {
+    std::string key = innerRead(timeoutMs);
+    if (key == "q") RemoveFile(kDataFileName);
+    return key;
+  };
+  ASSERT_TRUE(RunUntilScriptEnds([&] { RunProgram(editor); }));
+  // Back in the main menu after the message was acknowledged.
+  EXPECT_EQ(RowText(Shown(), 2, 36, 44), "Main Menu");
+  EXPECT_FALSE(Exists(kDataFileName));
+  EXPECT_EQ(FileBytes(kIndexFileName), image.index);
+
+  term.keys.clear();
+  TypeKeys(term, "v");
+  ASSERT_TRUE(RunUntilScriptEnds([&] { RunProgram(editor); }));
+  ExpectScreen(Shown(), {{1, PanelRow1()}, {2, PanelRow2()}, {10, RowOf({{31, "HUE.DAT NOT FOUND!"}})}});
+  EXPECT_FALSE(Exists(kDataFileName));
+}
+
+// Every drawing probes both files, closes the listing, opens both files and
+// reads the count and then the record, in that order.
+struct FileEvent {
+  std::string what;  // "open", "close", "read"
+  std::string name;
+  int64_t offset = 0;
+  size_t size = 0;
+};
+
+// The events stay shared with the service, which outlives the test body
+// until the fixture closes the listing.
+using FileEvents = std::shared_ptr<std::vector<FileEvent>>;
+
+FileService RecordingService(FileService inner, const FileEvents& events) {
+  auto names = std::make_shared<std::map<FileHandle, std::string>>();
+  FileService recording = inner;
+  recording.open = [inner, names, events](const std::string& name, OpenMode mode) {
+    const OpenResult result = inner.open(name, mode);
+    if (result.error == 0) (*names)[result.handle] = name;
+    events->push_back({"open", name});
+    return result;
+  };
+  recording.close = [inner, names, events](FileHandle file) {
+    events->push_back({"close", (*names)[file]});
+    return inner.close(file);
+  };
+  recording.read = [inner, names, events](FileHandle file, int64_t offset, uint8_t* into, size_t size) {
+    events->push_back({"read", (*names)[file], offset, size});
+    return inner.read(file, offset, into, size);
+  };
+  return recording;
+}
+
+std::vector<std::string> OpensAndCloses(const std::vector<FileEvent>& events) {
+  std::vector<std::string> seen;
+  for (const FileEvent& e : events) {
+    if (e.what != "read") seen.push_back(e.what + " " + e.name);
+  }
+  return seen;
+}
+
+TEST_F(ViewerTest, EveryDrawingProbesClosesOpensAndReadsInOrder) {
+  WriteListing(ImageOf(kThree));
+  const FileEvents recorded = std::make_shared<std::vector<FileEvent>>();
+  listing.files = RecordingService(listing.files, recorded);
+  std::vector<FileEvent>& events = *recorded;
+  TypeKeys(term, "]");
+  editor.CurrentRecord = 1;
+  // The first drawing leaves the listing open; follow the second one.
+  bool firstWaitSeen = false;
+  auto innerRead = con.device.readKey;
+  con.device.readKey = [&](int timeoutMs) {
+    if (!firstWaitSeen) {
+      firstWaitSeen = true;
+      events.clear();
+    }
+    return innerRead(timeoutMs);
+  };
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+
+  std::vector<std::string> opensAndCloses = OpensAndCloses(events);
+  ASSERT_EQ(opensAndCloses.size(), 8u);
+  // The two probes, each on a file of its own.
+  EXPECT_EQ(opensAndCloses[0], "open HUE.IDX");
+  EXPECT_EQ(opensAndCloses[1], "close HUE.IDX");
+  EXPECT_EQ(opensAndCloses[2], "open HUE.DAT");
+  EXPECT_EQ(opensAndCloses[3], "close HUE.DAT");
+  // The listing left open by the first drawing, in either order.
+  std::vector<std::string> closes{opensAndCloses[4], opensAndCloses[5]};
+  std::sort(closes.begin(), closes.end());
+  EXPECT_EQ(closes, (std::vector<std::string>{"close HUE.DAT", "close HUE.IDX"}));
+  EXPECT_EQ(opensAndCloses[6], "open HUE.IDX");
+  EXPECT_EQ(opensAndCloses[7], "open HUE.DAT");
+
+  // After the last open: the count, index record 2, its data record.
+  std::vector<std::string> readsAfterOpening;
+  size_t opens = 0;
+  for (const FileEvent& e : events) {
+    if (e.what == "open") ++opens;
+    if (opens == 4 && e.what == "read") {
+      readsAfterOpening.push_back(e.name + " " + std::to_string(e.offset) + "+" + std::to_string(e.size));
+    }
+  }
+  EXPECT_EQ(readsAfterOpening, (std::vector<std::string>{"HUE.IDX 0+2", "HUE.IDX 77+39", "HUE.DAT 37+37"}));
+}
+
+}  // namespace
+}  // namespace hued::test
