@@ -37,6 +37,15 @@ cmake -S "$source_dir" -B "$build_dir" \
   -DHUED_BENCH=OFF >/dev/null
 cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]}"
 
+# Listing files need room for records; a key stream of a thousand keys
+# reaches every screen, and shorter runs mean more of them.
+max_len_of() {
+  case "$1" in
+    fuzz_program) echo 1024 ;;
+    *) echo 4096 ;;
+  esac
+}
+
 status=0
 for target in "${targets[@]}"; do
   corpus="$build_dir/corpus/$target"
@@ -47,7 +56,7 @@ for target in "${targets[@]}"; do
     -max_total_time="$seconds"
     -timeout=10
     -rss_limit_mb=2048
-    -max_len=4096
+    -max_len="$(max_len_of "$target")"
     -print_final_stats=1
     -artifact_prefix="$artifacts/$target-"
   )

@@ -15,8 +15,17 @@ namespace hued {
 
 namespace {
 
-constexpr int kEndSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HUED_ADDRESS_SANITIZER 1
+#endif
+#endif
 #if defined(__SANITIZE_ADDRESS__)
+#define HUED_ADDRESS_SANITIZER 1
+#endif
+
+constexpr int kEndSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
+#if defined(HUED_ADDRESS_SANITIZER)
 // The sanitizer reports faults from its own handlers.
 constexpr int kCrashSignals[] = {SIGABRT};
 #else

@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kFailureStatus = 1;
+constexpr int kUsageStatus = 2;
 
 // Where the shell should continue: after the last output, or on the next row
 // when the last character went into column 80.
@@ -31,10 +32,9 @@ hued::Position CursorAfterLastOutput(const hued::Console& con) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  (void)argv;
   if (argc > 1) {
-    std::fprintf(stderr, "hued: takes no arguments\n");
-    return kFailureStatus;
+    std::fprintf(stderr, "hued: unknown argument '%s'\nusage: hued\n", argv[1]);
+    return kUsageStatus;
   }
   if (isatty(STDIN_FILENO) == 0) {
     std::fprintf(stderr, "hued: standard input is not a terminal\n");

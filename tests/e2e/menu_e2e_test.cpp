@@ -120,7 +120,9 @@ struct TerminalCase {
   int colours;
 };
 
-void PrintTo(const TerminalCase& terminal, std::ostream* out) { *out << terminal.term; }
+void PrintTo(const TerminalCase& terminal, std::ostream* out) {
+  *out << terminal.term;
+}
 
 class TerminalTypes : public ::testing::TestWithParam<TerminalCase> {};
 

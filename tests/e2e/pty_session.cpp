@@ -10,14 +10,13 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 
 extern char** environ;
@@ -177,6 +176,12 @@ std::unique_ptr<PtySession> StartSession(const SessionOptions& options) {
   if (pid < 0) throw std::runtime_error("forkpty failed");
   if (pid == 0) {
     if (chdir(session->workDir.c_str()) != 0) _exit(126);
+    const rlimit noCoreFiles{0, 0};
+    setrlimit(RLIMIT_CORE, &noCoreFiles);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int sig : options.blockedSignals) sigaddset(&blocked, sig);
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
     execve(argPointers[0], argPointers.data(), envPointers.data());
     _exit(127);
   }
@@ -190,7 +195,7 @@ std::unique_ptr<PtySession> StartSession(const SessionOptions& options) {
   vterm_screen_set_callbacks(session->screen, &kScreenCallbacks, session.get());
   vterm_screen_enable_altscreen(session->screen, 1);
   vterm_screen_reset(session->screen, 1);
-  session->lastOutput = SteadyClock::now();
+  session->lastActivity = SteadyClock::now();
   return session;
 }
 
@@ -204,7 +209,7 @@ bool Pump(PtySession& session, Milliseconds forMs) {
     if (n > 0) {
       session.output.append(buffer, static_cast<size_t>(n));
       vterm_input_write(session.vt, buffer, static_cast<size_t>(n));
-      session.lastOutput = SteadyClock::now();
+      session.lastActivity = SteadyClock::now();
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -219,7 +224,7 @@ bool WaitUntil(PtySession& session, const std::function<bool()>& ready, Millisec
   while (true) {
     const auto now = SteadyClock::now();
     if (ready()) {
-      const auto quietFor = now - session.lastOutput;
+      const auto quietFor = now - session.lastActivity;
       if (session.outputEnded || session.master < 0 || quietFor >= kQuietWindow) return true;
       Pump(session, std::chrono::ceil<Milliseconds>(kQuietWindow - quietFor));
       continue;
@@ -247,10 +252,12 @@ bool WaitQuiet(PtySession& session, Milliseconds timeout) {
 
 void SendBytes(PtySession& session, std::string_view bytes) {
   if (session.master >= 0) WriteAll(session.master, bytes);
+  session.lastActivity = SteadyClock::now();
 }
 
 void SendKey(PtySession& session, VTermKey key, VTermModifier modifiers) {
   vterm_keyboard_key(session.vt, key, modifiers);
+  session.lastActivity = SteadyClock::now();
 }
 
 void Resize(PtySession& session, int rows, int cols) {
@@ -275,7 +282,7 @@ std::optional<int> WaitForExit(PtySession& session, Milliseconds timeout) {
   }
   // What the program wrote last may still wait in the pty.
   while (Pump(session, kPumpSlice) && SteadyClock::now() < deadline) {
-    if (SteadyClock::now() - session.lastOutput > kQuietWindow) break;
+    if (SteadyClock::now() - session.lastActivity > kQuietWindow) break;
   }
   return session.exitStatus;
 }
@@ -386,27 +393,6 @@ PlainRun RunWithoutTerminal(const std::string& binary, const std::string& workDi
   kill(pid, SIGKILL);
   waitpid(pid, &waitStatus, 0);
   return run;
-}
-
-std::string MakeScratchDirectory() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/hued-e2e-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
-
-void RemoveDirectory(const std::string& dir) {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
-}
-
-std::vector<std::string> FilesIn(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 }  // namespace hued::e2e

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scratch_files.hpp"
+
 namespace hued::e2e {
 
 using Milliseconds = std::chrono::milliseconds;
@@ -38,6 +40,8 @@ struct SessionOptions {
   std::string fakeTime;
   // Where the program runs; empty for a scratch directory removed afterwards.
   std::string workDir;
+  // Signals the program starts with blocked (to see how it copes without them).
+  std::vector<int> blockedSignals;
 };
 
 struct ScreenCell {
@@ -58,7 +62,8 @@ struct PtySession {
   bool ownsWorkDir = false;
 
   std::string output;  // every byte the program wrote
-  std::chrono::steady_clock::time_point lastOutput;
+  // The last output taken in or input sent: quiet windows count from here.
+  std::chrono::steady_clock::time_point lastActivity;
   bool outputEnded = false;       // the pty reported hang-up or EIO
   std::optional<int> exitStatus;  // exit code, or 128 + signal
   bool altScreen = false;
@@ -116,10 +121,5 @@ struct PlainRun {
 };
 PlainRun RunWithoutTerminal(const std::string& binary, const std::string& workDir,
                             Milliseconds timeout = kDefaultTimeout);
-
-// A fresh empty directory under the system's temporary directory.
-std::string MakeScratchDirectory();
-void RemoveDirectory(const std::string& dir);
-std::vector<std::string> FilesIn(const std::string& dir);
 
 }  // namespace hued::e2e

@@ -1,14 +1,19 @@
 // The real program and its terminal: sizes (80x24 is enough, a smaller one
-// clips and hints, a resize repaints), every way out restoring the terminal
-// (SIGTERM, SIGINT, a hang-up), and standard input that is not a terminal.
+// clips and hints, a resize repaints), the cursor and typed characters of
+// field entry, every way out restoring the terminal (SIGTERM, SIGINT, a
+// hang-up, a break), and standard input that is not a terminal.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <termios.h>
 
 #include <string>
+#include <vector>
 
+#include "console/cp437.hpp"
 #include "pty_session.hpp"
+#include "support/listing_images.hpp"
+#include "support/listing_support.hpp"
 
 namespace hued::e2e {
 namespace {
@@ -59,7 +64,9 @@ struct EndingSignal {
   int status;
 };
 
-void PrintTo(const EndingSignal& ending, std::ostream* out) { *out << "signal " << ending.sig; }
+void PrintTo(const EndingSignal& ending, std::ostream* out) {
+  *out << "signal " << ending.sig;
+}
 
 class EndingSignals : public ::testing::TestWithParam<EndingSignal> {};
 
@@ -88,6 +95,111 @@ TEST(LostTerminal, HangUpEndsTheProgramInsteadOfSpinning) {
   ASSERT_TRUE(WaitForText(*session, "(Q) - Quit to DOS")) << ScreenText(*session);
   HangUp(*session);
   EXPECT_EQ(WaitForExit(*session), 128 + SIGHUP);
+}
+
+// The wipe's first field: the cursor shows only while a field is typed, an
+// underline that Ins turns into a block; a lone Esc arrives as Esc; a typed
+// non-ASCII character arrives as its PC byte; Ctrl+C breaks off and the program ends with status 1,
+// leaving its last screen with the cursor after it and the shape reset.
+TEST(FieldEntry, CursorShapesTypedGlyphsAndBreakLeaveTheTerminalRestored) {
+  auto session = StartSession(Options(25, 80));
+  ASSERT_TRUE(WaitForText(*session, "(Q) - Quit to DOS")) << ScreenText(*session);
+  EXPECT_FALSE(session->cursorVisible);
+  SendBytes(*session, "w");
+  ASSERT_TRUE(WaitForText(*session, "HUEs WIPED!")) << ScreenText(*session);
+  EXPECT_TRUE(CellAt(*session, 10, 35).blink);
+  EXPECT_FALSE(session->cursorVisible);
+
+  SendBytes(*session, " ");
+  ASSERT_TRUE(WaitForText(*session, "Handle> ")) << ScreenText(*session);
+  EXPECT_TRUE(session->cursorVisible);
+  EXPECT_EQ(session->cursorShape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+  EXPECT_EQ(CursorAt(*session).row, 2);
+  EXPECT_EQ(CursorAt(*session).col, 9);
+
+  SendBytes(*session, "zz");
+  ASSERT_TRUE(WaitForText(*session, "Handle> zz")) << ScreenText(*session);
+  SendBytes(*session, "\x1b");  // a lone Esc empties the entry
+  ASSERT_TRUE(WaitUntil(*session, [&] { return RowText(*session, 2, 1, 10) == "Handle>   "; }))
+      << ScreenText(*session);
+
+  SendKey(*session, VTERM_KEY_INS);
+  ASSERT_TRUE(WaitUntil(*session, [&] { return session->cursorShape == VTERM_PROP_CURSORSHAPE_BLOCK; }));
+  SendBytes(*session, "ab\u00e9\u20ac\u2591");  // the euro sign has no PC byte
+  ASSERT_TRUE(WaitForText(*session, "Handle> ab\u00e9\u2591")) << ScreenText(*session);
+  EXPECT_NE(session->output.find('\a'), std::string::npos);
+
+  SendBytes(*session, "\x03");
+  ASSERT_TRUE(WaitForText(*session, "Hit any key to return to system")) << ScreenText(*session);
+  EXPECT_EQ(RowText(*session, 2, 1, 19), "Handle> ab\u00e9\u2591*Break*");
+  const size_t lastShape = session->output.rfind("\x1b[1 q");
+  SendBytes(*session, "x");
+  EXPECT_EQ(WaitForExit(*session), 1);
+  EXPECT_FALSE(session->altScreen);
+  EXPECT_TRUE(session->cursorVisible);
+  EXPECT_NE(session->output.find("\x1b[2 q", lastShape), std::string::npos);  // Se of xterm
+  EXPECT_EQ(RowText(*session, 2, 1, 19), "Handle> ab\u00e9\u2591*Break*");
+  EXPECT_EQ(RowText(*session, 3, 1, 31), "Hit any key to return to system");
+  EXPECT_EQ(CursorAt(*session).row, 4);
+  EXPECT_EQ(CursorAt(*session).col, 1);
+  EXPECT_TRUE(ModesRestored(*session));
+}
+
+TEST(LostTerminal, WithoutTheHangUpSignalTheLostInputStillEndsTheProgram) {
+  SessionOptions options = Options(25, 80);
+  options.blockedSignals = {SIGHUP};
+  auto session = StartSession(options);
+  ASSERT_TRUE(WaitForText(*session, "(Q) - Quit to DOS")) << ScreenText(*session);
+  HangUp(*session);
+  EXPECT_EQ(WaitForExit(*session), 1);
+}
+
+class CrashSignals : public ::testing::TestWithParam<int> {};
+
+TEST_P(CrashSignals, RestoreTheTerminalAndStillEndByTheSignal) {
+  auto session = StartSession(Options(25, 80));
+  ASSERT_TRUE(WaitForText(*session, "(Q) - Quit to DOS")) << ScreenText(*session);
+  kill(session->pid, GetParam());
+  EXPECT_EQ(WaitForExit(*session), 128 + GetParam());
+  EXPECT_TRUE(ModesRestored(*session));
+  EXPECT_FALSE(session->altScreen);
+  EXPECT_TRUE(session->cursorVisible);
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, CrashSignals, ::testing::Values(SIGSEGV, SIGABRT, SIGFPE),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// Handles holding every byte 1-255, control characters included, shown by
+// the viewer: each byte appears as its PC glyph (ESC as an arrow) and none
+// acts on the terminal.
+TEST(FileBytes, EveryByteFromAListingIsDrawnAsItsGlyph) {
+  test::ScratchDir dir;
+  std::vector<std::string> handles;
+  for (int first = 1; first <= 255; first += 35) {
+    std::string handle;
+    for (int byte = first; byte < first + 35 && byte <= 255; ++byte) handle += static_cast<char>(byte);
+    handles.push_back(handle);
+  }
+  std::vector<test::EntryImage> entries;
+  for (const std::string& handle : handles) entries.push_back({handle, "|07"});
+  test::WriteListingFiles(dir, entries);
+
+  SessionOptions options = Options(25, 80);
+  options.workDir = dir.path;
+  auto session = StartSession(options);
+  ASSERT_TRUE(WaitForText(*session, "(Q) - Quit to DOS")) << ScreenText(*session);
+  SendBytes(*session, "v");
+  for (const std::string& handle : handles) {
+    ASSERT_TRUE(WaitForText(*session, "Handle: " + Cp437ToUtf8(handle))) << ScreenText(*session);
+    SendBytes(*session, "]");
+  }
+  // "]" on the last record wraps to the first.
+  ASSERT_TRUE(WaitForText(*session, "Handle: " + Cp437ToUtf8(handles.front()))) << ScreenText(*session);
+  EXPECT_TRUE(ScreenContains(*session, "\u263A\u263B\u2665"));
+  EXPECT_TRUE(ScreenContains(*session, "\u2190\u221F\u2194"));  // bytes 27, 28, 29
+  EXPECT_TRUE(session->altScreen);
+  SendBytes(*session, "qq");
+  EXPECT_EQ(WaitForExit(*session), 0);
 }
 
 TEST(NoTerminal, StandardInputThatIsNotATerminalIsRefusedWithoutTouchingFiles) {
