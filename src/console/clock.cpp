@@ -19,20 +19,26 @@ Clock SystemClock() {
     const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm local{};
     localtime_r(&seconds, &local);
-    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,           local.tm_hour,
                      local.tm_min,         local.tm_sec,     static_cast<int>(millis)};
   }};
 }
 
 std::string TodayText(const Clock& clock) {
-  const LocalTime t = clock.now();
+  return TodayText(clock.now());
+}
+
+std::string TimeText(const Clock& clock) {
+  return TimeText(clock.now());
+}
+
+std::string TodayText(const LocalTime& t) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d-%02d-%04d", t.month % 100, t.day % 100, t.year % 10000);
   return text;
 }
 
-std::string TimeText(const Clock& clock) {
-  const LocalTime t = clock.now();
+std::string TimeText(const LocalTime& t) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
   return text;

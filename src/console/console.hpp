@@ -43,8 +43,10 @@ void Present(Console& con);
 // Never waits: the next typed key text, or an empty text.
 std::string PollKey(Console& con);
 
-// mm-dd-yyyy and hh:mm:ss of the console's clock.
+// mm-dd-yyyy and hh:mm:ss of the console's clock, or of one reading of it.
 std::string TodayText(const Clock& clock);
 std::string TimeText(const Clock& clock);
+std::string TodayText(const LocalTime& t);
+std::string TimeText(const LocalTime& t);
 
 }  // namespace hued

@@ -55,14 +55,14 @@ constexpr std::string_view kHorizontal = "\xC4";
 constexpr std::string_view kBlankSide = " \xB3";
 constexpr std::string_view kSideBlank = "\xB3 ";
 
-}  // namespace
-
-void DrawClock(Console& con) {
-  const std::string timeText = TwelveHourText(TimeText(con.clock));
+// Both panels from one reading of the clock, so the time, the date and the
+// next wake-up always agree even when a minute ends while drawing.
+void DrawClockAt(Console& con, const LocalTime& now) {
+  const std::string timeText = TwelveHourText(TimeText(now));
   const int timeLength = static_cast<int>(timeText.size());
   std::string timeEdge(kLowerLeft);
   timeEdge.append(Repeat(kHorizontal, timeLength + 1)).append(kLowerRight);
-  const std::string dateText = TodayText(con.clock);
+  const std::string dateText = TodayText(now);
   const int dateLength = static_cast<int>(dateText.size());
   std::string dateEdge(kLowerLeft);
   dateEdge.append(Repeat(kHorizontal, dateLength + 2)).append(kLowerRight);
@@ -87,11 +87,18 @@ void DrawClock(Console& con) {
   PrintText(con, dateEdge, true);
 }
 
+}  // namespace
+
+void DrawClock(Console& con) {
+  DrawClockAt(con, con.clock.now());
+}
+
 std::string WaitKey(Console& con) {
   for (;;) {
-    DrawClock(con);
+    const LocalTime now = con.clock.now();
+    DrawClockAt(con, now);
     Present(con);
-    std::string key = con.device.readKey(MillisToNextMinute(con.clock.now()));
+    std::string key = con.device.readKey(MillisToNextMinute(now));
     if (!key.empty()) return key;
   }
 }

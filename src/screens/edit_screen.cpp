@@ -6,6 +6,7 @@
 // their blanks and typed text come out in the colours WaitKey leaves (3 on
 // 0), and the next round shows the new value in the legend's last colour, 9.
 
+#include <algorithm>
 #include <string>
 
 #include "console/field_entry.hpp"
@@ -49,9 +50,11 @@ void RedrawValue(Console& con, int row, int col, int width, std::string_view val
   PrintText(con, value, true);
 }
 
-void RedrawValues(Console& con, const ListingEntry& entry) {
+// activeWidth is 3 except for a stored Active number wider than "Yes",
+// whose digits must not stay behind once "a" has turned it into "Yes".
+void RedrawValues(Console& con, const ListingEntry& entry, int activeWidth) {
   RedrawValue(con, 5, 28, kHandleWidth, entry.Handle);
-  RedrawValue(con, 6, 28, 3, entry.ActiveText);
+  RedrawValue(con, 6, 28, activeWidth, entry.ActiveText);
   RedrawValue(con, 7, 31, kColorKodeWidth, entry.ColorKode);
   RedrawValue(con, 8, 34, kLastChangedWidth, entry.LastChanged);
 }
@@ -72,10 +75,11 @@ void ToggleActive(ListingEntry& entry) {
 void EditScreen(Editor& editor) {
   Console& con = editor.console;
   ListingEntry& entry = editor.entry;
+  const int activeWidth = std::max(3, static_cast<int>(entry.ActiveText.size()));
   for (;;) {
     CloseListing(editor.listing);
     DrawLegend(con);
-    RedrawValues(con, entry);
+    RedrawValues(con, entry, activeWidth);
     const std::string key = LowerCaseKey(WaitKey(con));
     if (key == "h") {
       BlankForField(con, 5, 28, kHandleWidth);

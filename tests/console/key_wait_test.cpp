@@ -174,5 +174,19 @@ TEST_F(ClockFixture, ShorterTimeTextOverwritesTheLongerOneOnlyWhereItReaches) {
   EXPECT_EQ(RowText(term.shown, 2, 1, 12), "└─────────┘┘");
 }
 
+TEST_F(ClockFixture, OneReadingPerWakeKeepsPanelAndWaitInAgreement) {
+  // The minute ends between two readings of the clock: the panel must not
+  // show the old minute while the wait runs for a whole new one.
+  int readings = 0;
+  con.clock = Clock{[&readings] {
+    ++readings;
+    return readings == 1 ? LocalTime{2026, 12, 22, 13, 0, 59, 999} : LocalTime{2026, 12, 22, 13, 1, 0, 1};
+  }};
+  test::TypeKeys(term, "k");
+  WaitKey(con);
+  EXPECT_EQ(RowText(term.shown, 1, 1, 11), "│ 1:00 PM │");
+  EXPECT_EQ(term.timeouts, (std::vector<int>{1}));
+}
+
 }  // namespace
 }  // namespace hued

@@ -156,5 +156,13 @@ TEST_F(EditScreenTest, TheActiveFlagFlipsOnTheForm) {
   ExpectFiles(ImageOf(kTwo));
 }
 
+TEST_F(EditScreenTest, AWideStoredActiveNumberLeavesNoDigitsWhenTurnedToYes) {
+  WriteListing(ImageOf({{"CAROL", "|09", -32768, "01-01-2026"}}));
+  TypeKeys(term, "ea");
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  EXPECT_EQ(RowText(Shown(), 6), RowOf({{16, "(A) Active: Yes"}}));
+  EXPECT_EQ(editor.entry.ActiveValue, 0);
+}
+
 }  // namespace
 }  // namespace hued::test
