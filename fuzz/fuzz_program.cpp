@@ -2,7 +2,7 @@
 // played to RunHued on the scripted device, with every file operation real
 // on the listing files of a scratch directory.
 //
-// Byte 0 chooses the listing the run starts from (see kStartNames). Every
+// Byte 0 chooses the listing the run starts from (see MakeStartListings). Every
 // further byte is one key text:
 //   0x00        a wait that times out (the clock moves on)
 //   0x01-0x7F   that character: letters, digits, "|", blanks, commas and
@@ -53,14 +53,17 @@ void RemoveScratchAtExit() {
 namespace key = hued::key;
 
 constexpr std::array<unsigned char, 32> kExtendedKeys = {
-    key::kHome, key::kUp,  key::kPgUp, key::kLeft, key::kRight,    key::kEnd,       key::kDown,    key::kPgDn,
-    key::kIns,  key::kDel, key::kCtrlLeft, key::kCtrlRight, key::kCtrlEnd, key::kF1, key::kF1 + 1, key::kF1 + 2,
-    key::kF1 + 3, key::kF1 + 4, key::kF1 + 5, key::kF1 + 6, key::kF1 + 7, key::kF1 + 8, key::kF1 + 9, key::kF11,
-    key::kF12, 30 /* Alt+A */, 32 /* Alt+D */, 18 /* Alt+E */, 16 /* Alt+Q */, 47 /* Alt+V */, 17 /* Alt+W */,
-    0 /* a scan code no key has */,
+    key::kHome,     key::kUp,       key::kPgUp,     key::kLeft,
+    key::kRight,    key::kEnd,      key::kDown,     key::kPgDn,
+    key::kIns,      key::kDel,      key::kCtrlLeft, key::kCtrlRight,
+    key::kCtrlEnd,  key::kF1,       key::kF1 + 1,   key::kF1 + 2,
+    key::kF1 + 3,   key::kF1 + 4,   key::kF1 + 5,   key::kF1 + 6,
+    key::kF1 + 7,   key::kF1 + 8,   key::kF1 + 9,   key::kF11,
+    key::kF12,      30 /* Alt+A */, 32 /* Alt+D */, 18 /* Alt+E */,
+    16 /* Alt+Q */, 47 /* Alt+V */, 17 /* Alt+W */, 0 /* a scan code no key has */,
 };
 
-// One record's index and data bytes.
+// The fields of one record of a start listing.
 struct Entry {
   const char* handle;
   int16_t active;
@@ -109,11 +112,11 @@ const std::vector<Entry> kThree = {{"ABC", 0, "|15|04|07|09", "12-22-2026"},
 // What byte 0 chooses, by its value modulo the number of entries.
 std::vector<StartListing> MakeStartListings() {
   return {
-      StartListing{},            // no listing files
-      ListingOf(1, kOne),        // a fresh one-record listing
-      ListingOf(3, kThree),      // three records, one inactive
-      ListingOf(2, kThree),      // a slot left behind by a delete
-      ListingOf(32767, kThree),  // a count far past the records in the file
+      StartListing{},               // no listing files
+      ListingOf(1, kOne),           // a fresh one-record listing
+      ListingOf(3, kThree),         // three records, one inactive
+      ListingOf(2, kThree),         // a slot left behind by a delete
+      ListingOf(32767, kThree),     // a count far past the records in the file
       ListingOf(3, kThree, false),  // the data file missing
   };
 }
@@ -187,7 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const StartListing& start = startListings[startChoice];
   hued::fuzz::ClearScratch(scratchDirectory);
   if (start.hasIndex) {
-    hued::fuzz::WriteScratchFile(scratchDirectory, hued::kIndexFileName, start.index.data(), start.index.size());
+    hued::fuzz::WriteScratchFile(scratchDirectory, hued::kIndexFileName, start.index.data(),
+                                 start.index.size());
   }
   if (start.hasData) {
     hued::fuzz::WriteScratchFile(scratchDirectory, hued::kDataFileName, start.data.data(), start.data.size());

@@ -1,15 +1,15 @@
 // What both fuzz targets share: a terminal device that plays a key script
 // and shows nothing, a clock moved on by the waits that time out, and the
 // scratch directory of a fuzzing process, whose two listing files are
-// removed between runs (cheaper than a directory per run). A waiting read with the script used up ends the run by
-// throwing ProgramExit{kScriptEnded}, so every run is as long as its input.
+// removed between runs (cheaper than a directory per run). A waiting read
+// with the script used up ends the run by throwing
+// ProgramExit{kScriptEnded}, so no run outlasts its input.
 
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <string>
-#include <vector>
 
 #include "console/clock.hpp"
 #include "console/console.hpp"

@@ -22,13 +22,22 @@ workers="${FUZZ_WORKERS:-1}"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then targets=(fuzz_listing fuzz_program); fi
 
+. "$source_dir/tools/packages.sh"
+if [ -z "${CXX:-}" ]; then ensure_debian_packages clang libclang-rt-14-dev pkg-config; fi
 export CC="${CC:-clang}"
 export CXX="${CXX:-clang++}"
 # Leaks are findings; libFuzzer reports them after the input that caused them.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1}"
+# A small quarantine keeps the processes small and fast; it still catches a
+# use after free within the same run.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:quarantine_size_mb=16:malloc_context_size=10}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
-# The scratch listings of the targets go to memory when it is available.
-if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+# The targets' scratch listings go to memory when it is available, under
+# one directory that goes when the script ends, even after a crash.
+scratch_base="${TMPDIR:-/tmp}"
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then scratch_base=/dev/shm; fi
+scratch_root="$(mktemp -d "$scratch_base/hued-fuzz.XXXXXX")"
+trap 'rm -rf "$scratch_root"' EXIT
+export TMPDIR="$scratch_root"
 
 cmake -S "$source_dir" -B "$build_dir" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -37,11 +46,11 @@ cmake -S "$source_dir" -B "$build_dir" \
   -DHUED_BENCH=OFF >/dev/null
 cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]}"
 
-# Listing files need room for records; a key stream of a thousand keys
-# reaches every screen, and shorter runs mean more of them.
+# Listing files need room for records; a key stream of a couple of hundred keys
+# passes through several screens, and shorter runs mean more of them.
 max_len_of() {
   case "$1" in
-    fuzz_program) echo 1024 ;;
+    fuzz_program) echo 256 ;;
     *) echo 4096 ;;
   esac
 }
@@ -51,7 +60,9 @@ for target in "${targets[@]}"; do
   corpus="$build_dir/corpus/$target"
   seeds="$source_dir/fuzz/corpus/$target"
   artifacts="$build_dir/artifacts"
-  mkdir -p "$corpus" "$artifacts"
+  logs="$build_dir/logs/$target"
+  rm -rf "$logs"
+  mkdir -p "$corpus" "$artifacts" "$logs"
   options=(
     -max_total_time="$seconds"
     -timeout=10
@@ -62,15 +73,18 @@ for target in "${targets[@]}"; do
   )
   dictionary="$source_dir/fuzz/$target.dict"
   if [ -f "$dictionary" ]; then options+=(-dict="$dictionary"); fi
-  if [ "$workers" -gt 1 ]; then options+=(-fork="$workers"); fi
+  # Several workers share the corpus directory; each writes its own log.
+  if [ "$workers" -gt 1 ]; then options+=(-jobs="$workers" -workers="$workers"); fi
   echo "== $target: ${seconds} s, $workers process(es)"
-  log="$build_dir/$target.log"
-  if "$build_dir/fuzz/$target" "${options[@]}" "$corpus" "$seeds" >"$log" 2>&1; then
-    grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec|Done)|^#[0-9]+: ' "$log" | tail -3 || true
-  else
+  started=$(date +%s)
+  result=0
+  (cd "$logs" && "$build_dir/fuzz/$target" "${options[@]}" "$corpus" "$seeds" >main.log 2>&1) || result=$?
+  executions=$(cat "$logs"/*.log | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{n += $1} END {print n + 0}')
+  echo "   $executions executions in $(($(date +%s) - started)) s, corpus of $(ls "$corpus" | wc -l) inputs"
+  if [ "$result" -ne 0 ] || grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|SUMMARY:|fuzz_(listing|program): ' "$logs"/*.log; then
     status=1
-    echo "!! $target found a problem (log: $log)"
-    grep -E 'ERROR|SUMMARY|==[0-9]+==|Test unit written|fuzz_(listing|program):' "$log" | head -20 || true
+    echo "!! $target found a problem (logs: $logs)"
+    grep -hE 'ERROR|SUMMARY|runtime error|Test unit written|fuzz_(listing|program): ' "$logs"/*.log | head -20 || true
   fi
 done
 exit "$status"

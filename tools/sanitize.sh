@@ -14,11 +14,13 @@ source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${1:-$source_dir/build-asan}"
 jobs="${JOBS:-$(nproc)}"
 
+. "$source_dir/tools/packages.sh"
+if [ -z "${CXX:-}" ]; then ensure_debian_packages clang libclang-rt-14-dev pkg-config; fi
 export CC="${CC:-clang}"
 export CXX="${CXX:-clang++}"
 
 # Leaks count as findings; a report stops the process at once so the test
-# that caused it fails, and the stacks are symbolised where possible.
+# that caused it fails.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:exitcode=23}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1:exitcode=24}"
 

@@ -2,8 +2,17 @@
 // to a drawn main menu, and at the idle main menu the CPU share, the bytes
 // written to the terminal and the wake-ups per second. Goals: the menu
 // within 20 ms, under 0.5% of a core and no bytes while nothing changes.
+// Then, in a full listing of 32767 records written here, the viewer: the
+// time from a "]" key to the last byte of the redrawn viewer and the bytes
+// written for it (goals: under 2 ms and 300 bytes), and the time from the
+// "y" that confirms the delete of record 1 to the redrawn viewer. A key's
+// time ends at the last byte the terminal received before the screen fell
+// quiet, so the quiet wait itself is not counted.
 //
-//   hued_terminal_bench [--seconds N] [--runs N] [--binary PATH]
+//   hued_terminal_bench [--seconds N] [--runs N] [--redraws N] [--deletes N]
+//                       [--binary PATH] [--summary FILE]
+//
+// --summary writes every figure as a "name value" line for tools/perf-report.sh.
 
 #include <algorithm>
 #include <chrono>
@@ -11,11 +20,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "pty_session.hpp"
+#include "scratch_files.hpp"
 
 namespace {
 
@@ -25,8 +37,32 @@ using SteadyClock = std::chrono::steady_clock;
 struct Settings {
   double idleSeconds = 5;
   int runs = 20;
+  int redraws = 200;
+  int deletes = 10;
   std::string binary = HUED_BINARY;
+  std::string summaryFile;
 };
+
+// Figures for the summary file, in the order measured.
+struct Figures {
+  std::vector<std::pair<std::string, double>> lines;
+  void Add(const std::string& name, double value) { lines.emplace_back(name, value); }
+};
+
+struct Spread {
+  double median = 0;
+  double min = 0;
+  double max = 0;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return {values[values.size() / 2], values.front(), values.back()};
+}
+
+double MsBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
 
 bool MenuDrawn(const PtySession& session) {
   return ScreenContains(session, "(Q) - Quit to DOS") && ScreenContains(session, "Main Menu") &&
@@ -52,10 +88,74 @@ long long ContextSwitches(pid_t pid) {
   return total;
 }
 
-SessionOptions Options(const Settings& settings) {
+SessionOptions Options(const Settings& settings, const std::string& workDir = "") {
   SessionOptions options;
   options.binary = settings.binary;
+  options.workDir = workDir;
   return options;
+}
+
+constexpr int kFullListing = 32767;
+
+std::string HandleOf(int record) {
+  return "USER " + std::to_string(record);
+}
+
+// A full listing as the program lays it out. Every handle differs; the
+// ColorKode changes every second record, so half of the "]" steps keep the
+// preview's colours and half change all 41 of them (each a colour change
+// the terminal must be sent).
+struct FullListing {
+  std::string index;
+  std::string data;
+};
+
+bool NewColorKodeAfter(int record) {
+  return record % 2 == 0;
+}
+
+FullListing MakeFullListing() {
+  std::vector<IndexSlotBytes> slots;
+  std::vector<DataRecordBytes> records;
+  for (int record = 1; record <= kFullListing; ++record) {
+    slots.push_back({1 + 37 * (record - 1), HandleOf(record)});
+    const int kind = (record - 1) / 2;
+    char colorKode[32];
+    std::snprintf(colorKode, sizeof colorKode, "|%02d|%02d|07|09", 1 + kind % 15, 15 - kind % 15);
+    records.push_back({static_cast<int16_t>(record % 3 == 0 ? -1 : 0), colorKode, "12-22-2026"});
+  }
+  return {IndexFileBytes(kFullListing, slots), DataFileBytes(records)};
+}
+
+void WriteFullListing(const std::string& dir, const FullListing& listing) {
+  WriteFileBytes(dir, "HUE.IDX", listing.index);
+  WriteFileBytes(dir, "HUE.DAT", listing.data);
+}
+
+// The viewer on `record` of `count`, showing `handle`, drawn to its legend.
+bool ViewerShows(const PtySession& session, int record, int count, const std::string& handle) {
+  const std::string line = "Viewing Record " + std::to_string(record) + " of " + std::to_string(count) + " ";
+  return RowText(session, 3, 30, 29 + static_cast<int>(line.size())) == line &&
+         ScreenContains(session, "Handle: " + handle + " ") &&
+         ScreenContains(session, "Quit to the main menu");
+}
+
+bool ViewerShows(const PtySession& session, int record, int count) {
+  return ViewerShows(session, record, count, HandleOf(record));
+}
+
+struct KeyResponse {
+  double ms = -1;
+  size_t bytes = 0;
+};
+
+// Sends `keys` and waits until `ready` holds and the output has stopped.
+KeyResponse Respond(PtySession& session, const std::string& keys, const std::function<bool()>& ready) {
+  const size_t before = session.output.size();
+  const auto sent = SteadyClock::now();
+  SendBytes(session, keys);
+  if (!WaitUntil(session, ready)) return {};
+  return {MsBetween(sent, session.lastActivity), session.output.size() - before};
 }
 
 double StartToMenuMs(const Settings& settings) {
@@ -85,6 +185,90 @@ void AwayFromMinuteChange(double seconds) {
   while (SteadyClock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
+// The viewer in a full listing: "]" redraws, then deletes of record 1, the
+// files put back after each so every delete moves 32766 records.
+bool MeasureFullListing(const Settings& settings, Figures& figures) {
+  const std::string dir = MakeScratchDirectory();
+  const FullListing full = MakeFullListing();
+  WriteFullListing(dir, full);
+  auto session = StartSession(Options(settings, dir));
+  bool ok = WaitUntil(*session, [&] { return MenuDrawn(*session); });
+  ok = ok && Respond(*session, "v", [&] { return ViewerShows(*session, 1, kFullListing); }).ms >= 0;
+  if (!ok) {
+    std::fprintf(stderr, "the viewer did not appear:\n%s", ScreenText(*session).c_str());
+    RemoveDirectory(dir);
+    return false;
+  }
+
+  // Each redraw takes a few tens of ms with the quiet wait: keep the clock
+  // panel's minute change out of the run where it fits.
+  AwayFromMinuteChange(std::min(50.0, settings.redraws * 0.04));
+  std::vector<double> redrawMs;
+  std::vector<double> samePreviewBytes;
+  std::vector<double> newPreviewBytes;
+  for (int i = 0; i < settings.redraws; ++i) {
+    const int from = 1 + i;
+    const KeyResponse response =
+        Respond(*session, "]", [&] { return ViewerShows(*session, from + 1, kFullListing); });
+    if (response.ms < 0) {
+      std::fprintf(stderr, "record %d did not appear:\n%s", from + 1, ScreenText(*session).c_str());
+      RemoveDirectory(dir);
+      return false;
+    }
+    redrawMs.push_back(response.ms);
+    (NewColorKodeAfter(from) ? newPreviewBytes : samePreviewBytes)
+        .push_back(static_cast<double>(response.bytes));
+  }
+  const Spread redraw = SpreadOf(redrawMs);
+  const Spread samePreview = SpreadOf(samePreviewBytes);
+  const Spread newPreview = SpreadOf(newPreviewBytes);
+  std::printf("\"]\" to the redrawn viewer in a listing of %d records, %d times:\n", kFullListing,
+              settings.redraws);
+  std::printf("  time: median %.2f ms, min %.2f ms, max %.2f ms (goal: < 2 ms)\n", redraw.median, redraw.min,
+              redraw.max);
+  std::printf("  written to the terminal (goal: < 300 bytes):\n");
+  std::printf("    next record with the same ColorKode: median %.0f bytes, min %.0f, max %.0f\n",
+              samePreview.median, samePreview.min, samePreview.max);
+  std::printf("    next record with another ColorKode:  median %.0f bytes, min %.0f, max %.0f\n",
+              newPreview.median, newPreview.min, newPreview.max);
+  figures.Add("redraw_ms", redraw.median);
+  figures.Add("redraw_ms_max", redraw.max);
+  figures.Add("redraw_bytes_same_colorkode", samePreview.median);
+  figures.Add("redraw_bytes_new_colorkode", newPreview.median);
+
+  // Back to record 1 through the main menu, which always opens the viewer there.
+  ok = Respond(*session, "q", [&] { return MenuDrawn(*session); }).ms >= 0;
+  ok = ok && Respond(*session, "v", [&] { return ViewerShows(*session, 1, kFullListing); }).ms >= 0;
+  std::vector<double> deleteMs;
+  for (int i = 0; ok && i < settings.deletes; ++i) {
+    ok = Respond(*session, "d", [&] {
+           return ScreenContains(*session, "Are you sure you want to delete this record? [Y/N]");
+         }).ms >= 0;
+    const KeyResponse response =
+        Respond(*session, "y", [&] { return ViewerShows(*session, 1, kFullListing - 1, HandleOf(2)); });
+    ok = ok && response.ms >= 0;
+    deleteMs.push_back(response.ms);
+    // The program holds the files open: they are rewritten in place, and
+    // any key that is not a command redraws the viewer from them.
+    WriteFullListing(dir, full);
+    ok = ok && Respond(*session, "x", [&] { return ViewerShows(*session, 1, kFullListing); }).ms >= 0;
+  }
+  if (!ok) {
+    std::fprintf(stderr, "the delete did not come out as expected:\n%s", ScreenText(*session).c_str());
+  } else {
+    const Spread removal = SpreadOf(deleteMs);
+    std::printf("delete of record 1 of %d, from the \"y\" to the redrawn viewer, %d times:\n", kFullListing,
+                settings.deletes);
+    std::printf("  time: median %.1f ms, min %.1f ms, max %.1f ms\n", removal.median, removal.min,
+                removal.max);
+    figures.Add("delete_first_ms", removal.median);
+  }
+  SendBytes(*session, "qq");
+  WaitForExit(*session);
+  RemoveDirectory(dir);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,8 +277,12 @@ int main(int argc, char** argv) {
     const std::string option = argv[i];
     if (option == "--seconds") settings.idleSeconds = std::atof(argv[i + 1]);
     if (option == "--runs") settings.runs = std::atoi(argv[i + 1]);
+    if (option == "--redraws") settings.redraws = std::atoi(argv[i + 1]);
+    if (option == "--deletes") settings.deletes = std::atoi(argv[i + 1]);
     if (option == "--binary") settings.binary = argv[i + 1];
+    if (option == "--summary") settings.summaryFile = argv[i + 1];
   }
+  Figures figures;
 
   std::vector<double> starts;
   for (int run = 0; run < settings.runs; ++run) {
@@ -105,9 +293,10 @@ int main(int argc, char** argv) {
     }
     starts.push_back(ms);
   }
-  std::sort(starts.begin(), starts.end());
+  const Spread start = SpreadOf(starts);
   std::printf("start to drawn menu: median %.1f ms, min %.1f ms, max %.1f ms over %d runs (goal: < 20 ms)\n",
-              starts[starts.size() / 2], starts.front(), starts.back(), settings.runs);
+              start.median, start.min, start.max, settings.runs);
+  figures.Add("start_to_menu_ms", start.median);
 
   AwayFromMinuteChange(settings.idleSeconds);
   auto session = StartSession(Options(settings));
@@ -133,7 +322,22 @@ int main(int argc, char** argv) {
   std::printf("  written to the terminal: %.1f bytes per second (%zu bytes) (goal: 0)\n", bytes / seconds,
               bytes);
   std::printf("  wake-ups: %.1f per second\n", switches / seconds);
+  figures.Add("idle_cpu_percent", 100.0 * cpu / (seconds * 1e9));
+  figures.Add("idle_bytes_per_second", bytes / seconds);
+  figures.Add("idle_wakeups_per_second", switches / seconds);
   SendBytes(*session, "q");
   WaitForExit(*session);
+  session.reset();
+
+  if (!MeasureFullListing(settings, figures)) return 1;
+  if (!settings.summaryFile.empty()) {
+    std::FILE* out = std::fopen(settings.summaryFile.c_str(), "w");
+    if (out == nullptr) {
+      std::fprintf(stderr, "cannot write %s\n", settings.summaryFile.c_str());
+      return 1;
+    }
+    for (const auto& [name, value] : figures.lines) std::fprintf(out, "%s %.6g\n", name.c_str(), value);
+    std::fclose(out);
+  }
   return 0;
 }

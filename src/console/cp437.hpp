@@ -14,6 +14,9 @@ extern const std::array<char32_t, 256> kCp437Glyphs;
 // The byte whose glyph is `cp`, or -1 when code page 437 has no such glyph.
 int Cp437ByteOf(char32_t cp);
 
+// Appends the UTF-8 encoding of `cp`.
+void AppendUtf8(std::string& out, char32_t cp);
+
 // The UTF-8 text that shows the given bytes as their code page 437 glyphs.
 std::string Cp437ToUtf8(std::string_view bytes);
 

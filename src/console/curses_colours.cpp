@@ -1,6 +1,6 @@
 // PC attributes as curses pairs and attributes. The pair of foreground f on
-// background b is b * 16 + (f ^ 7) (b * 8 + (f ^ 7) with eight colours), which
-// makes grey on black pair 0.
+// background b is 1 + b * 16 + f with sixteen colours, and b * 8 + (f ^ 7)
+// with eight, which makes grey on black pair 0 there.
 
 #include "console/curses_colours.hpp"
 
@@ -33,7 +33,7 @@ CellLook LookOf(Attribute attr, ColourDepth depth) {
   look.background = CursesColourOf(bg, depth);
   switch (depth) {
     case ColourDepth::Sixteen:
-      look.pair = bg * 16 + (fg ^ 7);
+      look.pair = 1 + bg * 16 + fg;
       break;
     case ColourDepth::Eight:
       look.pair = bg * 8 + ((fg & 7) ^ 7);
@@ -50,7 +50,7 @@ CellLook LookOf(Attribute attr, ColourDepth depth) {
 int PairsNeeded(ColourDepth depth) {
   switch (depth) {
     case ColourDepth::Sixteen:
-      return 128;
+      return 129;
     case ColourDepth::Eight:
       return 64;
     case ColourDepth::None:

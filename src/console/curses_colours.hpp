@@ -1,9 +1,11 @@
 // How a PC text attribute is shown with curses colours. PC colour numbers are
 // not curses numbers (PC 1 is blue, curses 1 is red), so every colour goes
 // through CursesColourOf. Colours 8-15 are real bright colours where the
-// terminal has sixteen, else the dark colour in bold. Pair numbers are chosen
-// so that pair 0, which curses cannot redefine, is exactly grey on black, and
-// so that they fit the 64 pairs of an 8-colour terminal.
+// terminal has sixteen, else the dark colour in bold. With sixteen colours
+// every attribute has a pair of its own from 1 on: returning to pair 0 makes
+// curses send a full attribute reset, which a recoloured preview would pay
+// for on every grey character. Eight colours must fit 64 pairs, so there
+// pair 0, which curses cannot redefine, is exactly grey on black.
 
 #pragma once
 

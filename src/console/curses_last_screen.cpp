@@ -5,24 +5,12 @@
 
 #include <algorithm>
 
+#include "console/cp437.hpp"
 #include "console/curses_glyphs.hpp"
 
 namespace hued {
 
 namespace {
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 bool IsPlainBlank(const Cell& cell) {
   const bool blankGlyph = cell.ch == 0x00 || cell.ch == 0x20 || cell.ch == 0xFF;

@@ -1,7 +1,8 @@
-// The program's entry: the ncurses terminal device, the system clock and the
-// files of the current directory, handed to the editor. The program needs a
-// terminal on both standard input and output; without one it says so on
-// standard error and ends with status 1 before touching any file.
+// The program's entry: the command-line options first, then the ncurses
+// terminal device, the system clock and the files of the current directory,
+// handed to the editor. "--help" and "--version" need no terminal; the
+// editor needs one on both standard input and output, and without one it
+// says so on standard error and ends with status 1 before touching any file.
 
 #include <unistd.h>
 
@@ -9,18 +10,32 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/console.hpp"
 #include "console/curses_device.hpp"
 #include "console/program_exit.hpp"
 #include "listing/file_service.hpp"
 #include "listing/listing.hpp"
+#include "screens/command_line.hpp"
 #include "screens/editor.hpp"
 
 namespace {
 
 constexpr int kFailureStatus = 1;
 constexpr int kUsageStatus = 2;
+
+// A text for standard output; a failed write (a closed or full output) is
+// reported, not hidden behind status 0.
+int PrintAndEnd(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::fprintf(stderr, "hued: cannot write to standard output\n");
+    return kFailureStatus;
+  }
+  return 0;
+}
 
 // Where the shell should continue: after the last output, or on the next row
 // when the last character went into column 80.
@@ -32,9 +47,18 @@ hued::Position CursorAfterLastOutput(const hued::Console& con) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    std::fprintf(stderr, "hued: unknown argument '%s'\nusage: hued\n", argv[1]);
-    return kUsageStatus;
+  const hued::CommandLineChoice choice =
+      hued::ReadCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+  switch (choice.action) {
+    case hued::CommandLineAction::ShowHelp:
+      return PrintAndEnd(hued::UsageText());
+    case hued::CommandLineAction::ShowVersion:
+      return PrintAndEnd(hued::VersionText(HUED_VERSION));
+    case hued::CommandLineAction::Refuse:
+      std::fputs(choice.refusal.c_str(), stderr);
+      return kUsageStatus;
+    case hued::CommandLineAction::RunEditor:
+      break;
   }
   if (isatty(STDIN_FILENO) == 0) {
     std::fprintf(stderr, "hued: standard input is not a terminal\n");

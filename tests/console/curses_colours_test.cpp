@@ -53,21 +53,22 @@ TEST(CursesColours, BrightIsBoldOnlyWithEightColoursAndBlinkIsBlink) {
   EXPECT_EQ(plain.pair, 0);
 }
 
-TEST(CursesColours, GreyOnBlackIsPairZeroAndEveryOtherAttributeHasItsOwnPair) {
+TEST(CursesColours, EveryAttributeHasItsOwnPairAndOnlyEightColoursUsePairZero) {
+  EXPECT_EQ(LookOf(MakeAttribute(7, 0), ColourDepth::Eight).pair, 0);
   for (ColourDepth depth : {ColourDepth::Sixteen, ColourDepth::Eight}) {
     SCOPED_TRACE(depth == ColourDepth::Sixteen ? "sixteen" : "eight");
-    EXPECT_EQ(LookOf(MakeAttribute(7, 0), depth).pair, 0);
+    const int first = depth == ColourDepth::Sixteen ? 1 : 0;
     std::set<int> pairs;
     const int foregrounds = depth == ColourDepth::Sixteen ? 16 : 8;
     for (int bg = 0; bg < 8; ++bg) {
       for (int fg = 0; fg < foregrounds; ++fg) {
         const int pair = LookOf(MakeAttribute(fg, bg), depth).pair;
-        EXPECT_GE(pair, 0);
+        EXPECT_GE(pair, first);
         EXPECT_LT(pair, PairsNeeded(depth));
         pairs.insert(pair);
       }
     }
-    EXPECT_EQ(static_cast<int>(pairs.size()), PairsNeeded(depth));
+    EXPECT_EQ(static_cast<int>(pairs.size()), PairsNeeded(depth) - first);
   }
 }
 

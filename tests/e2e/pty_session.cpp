@@ -340,11 +340,17 @@ CursorPosition CursorAt(const PtySession& session) {
 }
 
 PlainRun RunWithoutTerminal(const std::string& binary, const std::string& workDir, Milliseconds timeout) {
+  return RunWithoutTerminal(binary, {}, workDir, "", timeout);
+}
+
+PlainRun RunWithoutTerminal(const std::string& binary, const std::vector<std::string>& arguments,
+                            const std::string& workDir, const std::string& outputFile, Milliseconds timeout) {
   PlainRun run;
   int outPipe[2];
   int errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
   std::vector<std::string> args{binary};
+  args.insert(args.end(), arguments.begin(), arguments.end());
   std::vector<char*> argPointers = Pointers(args);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -352,7 +358,8 @@ PlainRun RunWithoutTerminal(const std::string& binary, const std::string& workDi
     setsid();  // no controlling terminal to fall back on
     const int devNull = open("/dev/null", O_RDONLY);
     dup2(devNull, STDIN_FILENO);
-    dup2(outPipe[1], STDOUT_FILENO);
+    const int out = outputFile.empty() ? outPipe[1] : open(outputFile.c_str(), O_WRONLY);
+    dup2(out, STDOUT_FILENO);
     dup2(errPipe[1], STDERR_FILENO);
     if (chdir(workDir.c_str()) != 0) _exit(126);
     execv(argPointers[0], argPointers.data());

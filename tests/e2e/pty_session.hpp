@@ -121,5 +121,10 @@ struct PlainRun {
 };
 PlainRun RunWithoutTerminal(const std::string& binary, const std::string& workDir,
                             Milliseconds timeout = kDefaultTimeout);
+// The same with arguments after the program name; standard output can be
+// sent to another file instead (such as /dev/full).
+PlainRun RunWithoutTerminal(const std::string& binary, const std::vector<std::string>& args,
+                            const std::string& workDir, const std::string& outputFile = "",
+                            Milliseconds timeout = kDefaultTimeout);
 
 }  // namespace hued::e2e

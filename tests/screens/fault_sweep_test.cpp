@@ -36,10 +36,10 @@ constexpr const char* kDiskFull = "Disk full";
 struct UpdateFlow {
   const char* name;
   ListingImage before;
-  std::string keysToUpdate;  // typed up to the key that sets the update going
-  std::string keysAfter;     // what remains: back to the main menu and quit
-  ListingImage after;        // the files once the update has run without a fault
-  std::set<int> counts;      // the counts a listing may hold while or after updating
+  std::string keysToUpdate;    // typed up to the key that sets the update going
+  std::string keysAfter;       // what remains: back to the main menu and quit
+  ListingImage after;          // the files once the update has run without a fault
+  std::set<int> counts;        // the counts a listing may hold while or after updating
   bool replacesFiles = false;  // the wipe removes and recreates both files
 };
 
@@ -71,23 +71,36 @@ std::vector<UpdateFlow> Flows() {
   const DataImage r2{three[1].active, three[1].colorKode, three[1].lastChanged};
   const DataImage r3{three[2].active, three[2].colorKode, three[2].lastChanged};
   return {
-      {"add", ImageOf(three), "vaynew\r|11|12\r", "qq",
+      {"add",
+       ImageOf(three),
+       "vaynew\r|11|12\r",
+       "qq",
        ListingImage{IndexImage(4, {{1, "USER1"}, {38, "USER2"}, {75, "USER3"}, {112, "NEW"}}),
                     DataFileImage({r1, r2, r3, {0, "|11|12", kToday}})},
        {3, 4}},
-      {"delete", ImageOf(three), "v]dy", "qq",
+      {"delete",
+       ImageOf(three),
+       "v]dy",
+       "qq",
        ListingImage{IndexImage(2, {{1, "USER1"}, {38, "USER3"}, {75, std::string(35, '\0')}}),
                     DataFileImage({r1, r3, r3})},
        {2, 3}},
-      {"edit save", ImageOf(three), "vehrenamed\rac|07\rl01-01-2030\rq", "qq",
+      {"edit save",
+       ImageOf(three),
+       "vehrenamed\rac|07\rl01-01-2030\rq",
+       "qq",
        ListingImage{IndexImage(3, {{1, "RENAMED"}, {38, "USER2"}, {75, "USER3"}}),
                     DataFileImage({{-1, "|07", "01-01-2030"}, r2, r3})},
        {3}},
-      {"wipe and create", ImageOf(three), "w", "xfirst\r|15|04\rq",
+      {"wipe and create",
+       ImageOf(three),
+       "w",
+       "xfirst\r|15|04\rq",
        ListingImage{IndexImage(1, {{1, "FIRST"}}), DataFileImage({{0, "|15|04", kToday}})},
        // The old listing while it is being removed, and a new index file
        // before and after its count.
-       {3, 0, 1}, true},
+       {3, 0, 1},
+       true},
   };
 }
 
@@ -101,12 +114,18 @@ struct FailureKind {
 };
 
 const FailureKind kKinds[] = {
-    {"refusal", FileCall::Any, [](int nth) { return Fault{FileCall::Any, nth, EACCES}; },
+    {"refusal", FileCall::Any,
+     [](int nth) {
+       return Fault{FileCall::Any, nth, EACCES};
+     },
      [](const LoggedCall&, bool) -> std::optional<std::string> { return kAccessError; }},
-    {"read-only file system", FileCall::Any, [](int nth) { return Fault{FileCall::Any, nth, EROFS}; },
+    {"read-only file system", FileCall::Any,
+     [](int nth) {
+       return Fault{FileCall::Any, nth, EROFS};
+     },
      [](const LoggedCall& call, bool) -> std::optional<std::string> {
-       const bool changes = call.call == FileCall::Open || call.call == FileCall::Write ||
-                            call.call == FileCall::Remove;
+       const bool changes =
+           call.call == FileCall::Open || call.call == FileCall::Write || call.call == FileCall::Remove;
        return changes ? kPermissionDenied : kAccessError;
      }},
     {"file opened read-only", FileCall::Open,
@@ -115,7 +134,10 @@ const FailureKind kKinds[] = {
        if (!written) return std::nullopt;
        return kAccessError;
      }},
-    {"missing directory", FileCall::Any, [](int nth) { return Fault{FileCall::Any, nth, ENOENT}; },
+    {"missing directory", FileCall::Any,
+     [](int nth) {
+       return Fault{FileCall::Any, nth, ENOENT};
+     },
      [](const LoggedCall& call, bool) -> std::optional<std::string> {
        // The wipe removes a file only if it is there: a missing one is no failure.
        if (call.call == FileCall::Remove) return std::nullopt;
@@ -153,7 +175,8 @@ std::unique_ptr<FlowRun> RunFlow(const UpdateFlow& flow, const std::optional<Fau
   FlowRun& state = *run;
   con.device.readKey = [&state, &keysRead, &flow, scripted](int timeoutMs) {
     std::string key = scripted.readKey(timeoutMs);
-    if (!key.empty() && ++keysRead == flow.keysToUpdate.size()) state.callsBeforeUpdate = state.log->calls.size();
+    if (!key.empty() && ++keysRead == flow.keysToUpdate.size())
+      state.callsBeforeUpdate = state.log->calls.size();
     return key;
   };
   Listing listing = ListingOver(LogCalls(run->faulty.service, run->log), MakeClock(run->term));

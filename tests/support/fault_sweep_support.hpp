@@ -22,9 +22,9 @@ namespace hued::test {
 
 struct LoggedCall {
   FileCall call = FileCall::Any;
-  std::string name;  // of the file the call worked on ("" when unknown)
+  std::string name;                           // of the file the call worked on ("" when unknown)
   OpenMode mode = OpenMode::ReadWriteCreate;  // of an open
-  FileHandle handle = -1;  // opened, or worked on
+  FileHandle handle = -1;                     // opened, or worked on
 };
 
 struct CallLog {

@@ -1,0 +1,106 @@
+// The program's command line, run without a terminal: "--help" and
+// "--version" print to standard output and end with status 0 before any
+// terminal or file is touched; every other argument is refused on standard
+// error with the usage hint and status 2. In a terminal "--help" prints the
+// same text without taking the screen over.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pty_session.hpp"
+
+namespace hued::e2e {
+namespace {
+
+struct ScratchRun : ::testing::Test {
+  ScratchRun() : dir(MakeScratchDirectory()) {}
+  ~ScratchRun() override { RemoveDirectory(dir); }
+  PlainRun Run(const std::vector<std::string>& args, const std::string& outputFile = "") {
+    return RunWithoutTerminal(HUED_BINARY, args, dir, outputFile);
+  }
+  std::string dir;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+using HelpAndVersion = ScratchRun;
+
+TEST_F(HelpAndVersion, VersionIsTheProjectVersionOnStandardOutput) {
+  const PlainRun run = Run({"--version"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.out, "hued 1.0.0\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(FilesIn(dir).empty());
+}
+
+TEST_F(HelpAndVersion, HelpNamesTheFilesTheKeysAndTheOptions) {
+  const PlainRun run = Run({"--help"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(FilesIn(dir).empty());
+  EXPECT_TRUE(run.out.starts_with("Usage: hued [--help | --version]\n")) << run.out;
+  for (const char* needed :
+       {"HUE.IDX", "HUE.DAT", "current directory", "ColorKode", "--help", "--version", "V  view", "W  wipe",
+        "Q  quit", "[  back", "]  forward", "A  add", "D  delete", "E  edit", "Q  save", "hued(1)"}) {
+    EXPECT_NE(run.out.find(needed), std::string::npos) << "missing " << needed << " in\n" << run.out;
+  }
+  for (const std::string& line : Lines(run.out)) EXPECT_LE(line.size(), 79u) << line;
+}
+
+TEST_F(HelpAndVersion, AFailedWriteToStandardOutputIsReportedWithStatus1) {
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    const PlainRun run = Run({option}, "/dev/full");
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "hued: cannot write to standard output\n");
+  }
+}
+
+struct RefusedCase {
+  std::vector<std::string> args;
+  std::string firstLine;
+};
+
+TEST_F(ScratchRun, AnyOtherArgumentIsRefusedWithTheUsageHintAndStatus2) {
+  const RefusedCase cases[] = {
+      {{"-h"}, "hued: unrecognised option '-h'"},
+      {{"--helpme"}, "hued: unrecognised option '--helpme'"},
+      {{"--"}, "hued: unrecognised option '--'"},
+      {{"HUE.IDX"}, "hued: unexpected argument 'HUE.IDX'"},
+      {{""}, "hued: unexpected argument ''"},
+      {{"--help", "extra"}, "hued: unexpected argument 'extra'"},
+      {{"--version", "--help"}, "hued: unrecognised option '--help'"},
+      {{"x", "--help"}, "hued: unexpected argument 'x'"},
+  };
+  for (const RefusedCase& refused : cases) {
+    SCOPED_TRACE(refused.firstLine);
+    const PlainRun run = Run(refused.args);
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, refused.firstLine + "\nTry 'hued --help'.\n");
+  }
+  EXPECT_TRUE(FilesIn(dir).empty());
+}
+
+TEST(HelpInATerminal, PrintsTheUsageWithoutTakingTheScreenOver) {
+  SessionOptions options;
+  options.binary = HUED_BINARY;
+  options.args = {"--help"};
+  auto session = StartSession(options);
+  EXPECT_EQ(WaitForExit(*session), 0);
+  EXPECT_FALSE(session->altScreen);
+  EXPECT_EQ(session->output.find("\x1b["), std::string::npos);  // no terminal control at all
+  EXPECT_EQ(RowText(*session, 1, 1, 32), "Usage: hued [--help | --version]");
+  EXPECT_TRUE(FilesIn(session->workDir).empty());
+}
+
+}  // namespace
+}  // namespace hued::e2e

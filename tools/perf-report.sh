@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The performance report in one command: builds Release into build-bench/,
+# measures the real binary in a pseudo-terminal (hued_terminal_bench: start-up,
+# idle CPU and output, the viewer in a full listing) and the listing storage
+# and in-process viewer (hued_bench, Google Benchmark), and prints one table
+# in Markdown with the date and the machine it was measured on.
+#
+#   tools/perf-report.sh                   the full run (about a minute)
+#   tools/perf-report.sh --seconds 2       options go to hued_terminal_bench
+#
+# The details of every measurement stay in build-bench/perf/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. tools/packages.sh
+ensure_debian_packages pkg-config libvterm-dev libbenchmark-dev jq
+
+build=build-bench
+out="$build/perf"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DHUED_TESTS=OFF -DHUED_BENCH=ON >/dev/null
+cmake --build "$build" --target hued hued_terminal_bench hued_bench >/dev/null
+mkdir -p "$out"
+
+echo "== the real binary in a pseudo-terminal" >&2
+"$build/bench/hued_terminal_bench" --summary "$out/terminal.txt" "$@" | tee "$out/terminal.log" >&2
+echo "== listing storage and in-process viewer" >&2
+"$build/bench/hued_bench" --benchmark_filter='DeleteFirstOfFullListing|ForwardKeyToRedrawnViewer|DeleteRecord1Key' \
+  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_out="$out/storage.json" --benchmark_out_format=json >&2
+
+figure() { awk -v name="$1" '$1 == name { print $2 }' "$out/terminal.txt"; }
+# The median over the repetitions, in milliseconds.
+benchmark_ms() {
+  jq -r --arg name "$1" '
+    .benchmarks[] | select((.run_name | split("/")[0]) == $name and .aggregate_name == "median") |
+    .real_time * ({"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[.time_unit])' "$out/storage.json"
+}
+fmt() { LC_ALL=C printf "$1" "$2"; }
+
+block_ms=$(benchmark_ms BM_DeleteFirstOfFullListing_Block)
+one_by_one_ms=$(benchmark_ms BM_DeleteFirstOfFullListing_RecordByRecord)
+ratio=$(awk -v a="$one_by_one_ms" -v b="$block_ms" 'BEGIN { printf "%.0f", a / b }')
+viewer_us=$(awk -v ms="$(benchmark_ms BM_ForwardKeyToRedrawnViewer)" 'BEGIN { printf "%.0f", ms * 1000 }')
+viewer_delete_ms=$(benchmark_ms BM_DeleteRecord1KeyToRedrawnViewer)
+machine=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
+
+cat <<TABLE
+Measured $(date -u +%Y-%m-%d) on ${machine:-an unknown CPU}, $(nproc) cores, with \`tools/perf-report.sh\`:
+
+| Measure | Result | Goal |
+|---|---|---|
+| Idle CPU share at the main menu | $(fmt %.4f "$(figure idle_cpu_percent)") % of a core | < 0.5 % |
+| Bytes written per idle second | $(fmt %.0f "$(figure idle_bytes_per_second)") | 0 |
+| Start to drawn main menu | $(fmt %.1f "$(figure start_to_menu_ms)") ms (median) | < 20 ms |
+| "]" key to redrawn viewer, 32767 records | $(fmt %.2f "$(figure redraw_ms)") ms (median; max $(fmt %.2f "$(figure redraw_ms_max)") ms; in-process $viewer_us µs) | < 2 ms |
+| Bytes per viewer redraw ("]") | $(fmt %.0f "$(figure redraw_bytes_same_colorkode)") with the same ColorKode, $(fmt %.0f "$(figure redraw_bytes_new_colorkode)") with another (median) | < 300 |
+| Delete of record 1 of 32767, key to redrawn viewer | $(fmt %.1f "$(figure delete_first_ms)") ms (in-process $(fmt %.1f "$viewer_delete_ms") ms) | |
+| Delete of record 1 of 32767, storage alone | $(fmt %.1f "$block_ms") ms; record by record $(fmt %.0f "$one_by_one_ms") ms, ${ratio}x slower | |
+TABLE
