@@ -79,7 +79,10 @@ for target in "${targets[@]}"; do
   started=$(date +%s)
   result=0
   (cd "$logs" && "$build_dir/fuzz/$target" "${options[@]}" "$corpus" "$seeds" >main.log 2>&1) || result=$?
-  executions=$(cat "$logs"/*.log | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{n += $1} END {print n + 0}')
+  # With several workers the main log repeats each worker's final lines.
+  stats=("$logs/main.log")
+  if [ "$workers" -gt 1 ]; then stats=("$logs"/fuzz-*.log); fi
+  executions=$(cat "${stats[@]}" | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{n += $1} END {print n + 0}')
   echo "   $executions executions in $(($(date +%s) - started)) s, corpus of $(ls "$corpus" | wc -l) inputs"
   if [ "$result" -ne 0 ] || grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|SUMMARY:|fuzz_(listing|program): ' "$logs"/*.log; then
     status=1

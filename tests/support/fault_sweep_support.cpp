@@ -73,7 +73,11 @@ std::string ListingProblem(const ScratchDir& dir, const std::set<int>& counts) {
       return "the count " + std::to_string(count) + " points past index record " + std::to_string(n);
     }
     const int32_t dataPos = LittleEndian(index, at, 4);
-    if (dataPos < 1 || static_cast<size_t>(dataPos) - 1 + kDataRecordBytes > data.size()) {
+    // The wipe writes the new count before the first record is typed, so a
+    // short write of that record's data is the one way a counted record can
+    // end early; the viewer reads its missing bytes as zero. Every record
+    // must still start inside HUE.DAT.
+    if (dataPos < 1 || static_cast<size_t>(dataPos) - 1 >= data.size()) {
       return "index record " + std::to_string(n) + " points at DataPos " + std::to_string(dataPos) +
              ", past the data records";
     }

@@ -36,7 +36,7 @@ FileService LogCalls(FileService inner, std::shared_ptr<CallLog> log);
 // What is wrong with the listing in `dir`, or an empty text. A listing the
 // viewer would open (both files with a non-zero byte among their first 52)
 // must hold one of `counts` and, for every record 1..count, an index record
-// inside HUE.IDX whose data record lies inside HUE.DAT. A listing with a file
+// inside HUE.IDX whose data record starts inside HUE.DAT. A listing with a file
 // missing or empty is refused by the viewer and shows nothing.
 std::string ListingProblem(const ScratchDir& dir, const std::set<int>& counts);
 
