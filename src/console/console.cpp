@@ -11,7 +11,9 @@ namespace hued {
 
 namespace {
 
-Cell Blank(const Console& con) { return Cell{' ', MakeAttribute(con.foreground, con.background)}; }
+Cell Blank(const Console& con) {
+  return Cell{' ', MakeAttribute(con.foreground, con.background)};
+}
 
 void ScrollUp(Console& con) {
   for (int row = 1; row < kScreenRows - 1; ++row) {

@@ -11,7 +11,8 @@
 
 namespace hued {
 
-[[noreturn]] void FatalReport(Console& con, std::string_view message, const std::function<void()>& closeFiles);
+[[noreturn]] void FatalReport(Console& con, std::string_view message,
+                              const std::function<void()>& closeFiles);
 
 // The ending after "*Break*" in field entry: from "Hit any key" on.
 [[noreturn]] void BreakEnding(Console& con);

@@ -8,7 +8,9 @@
 
 namespace hued::key {
 
-inline std::string Extended(unsigned char scan) { return std::string{'\0', static_cast<char>(scan)}; }
+inline std::string Extended(unsigned char scan) {
+  return std::string{'\0', static_cast<char>(scan)};
+}
 
 inline constexpr char kEnter = 13;
 inline constexpr char kEsc = 27;
