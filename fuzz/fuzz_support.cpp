@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -52,24 +51,6 @@ Console ScriptConsole(KeyScript& script) {
   con.device = ScriptDevice(script);
   con.clock = ScriptClock(script);
   return con;
-}
-
-LocalTime AdvancedBy(const LocalTime& time, long long milliseconds) {
-  using namespace std::chrono;
-  const sys_days date{year{time.year} / month{static_cast<unsigned>(time.month)} /
-                      day{static_cast<unsigned>(time.day)}};
-  const auto moment = date + hours{time.hour} + minutes{time.minute} + seconds{time.second} +
-                      std::chrono::milliseconds{time.millisecond + milliseconds};
-  const sys_days newDate = floor<days>(moment);
-  const year_month_day ymd{newDate};
-  const hh_mm_ss<std::chrono::milliseconds> clock{floor<std::chrono::milliseconds>(moment - newDate)};
-  return LocalTime{static_cast<int>(ymd.year()),
-                   static_cast<int>(static_cast<unsigned>(ymd.month())),
-                   static_cast<int>(static_cast<unsigned>(ymd.day())),
-                   static_cast<int>(clock.hours().count()),
-                   static_cast<int>(clock.minutes().count()),
-                   static_cast<int>(clock.seconds().count()),
-                   static_cast<int>(clock.subseconds().count())};
 }
 
 std::string MakeScratchDirectory() {

@@ -31,9 +31,6 @@ TerminalDevice ScriptDevice(KeyScript& script);
 Clock ScriptClock(KeyScript& script);
 Console ScriptConsole(KeyScript& script);
 
-// `time` moved on by a number of milliseconds, across days, months and years.
-LocalTime AdvancedBy(const LocalTime& time, long long milliseconds);
-
 // A new empty directory under $TMPDIR (or /tmp); a failure aborts.
 std::string MakeScratchDirectory();
 // Removes both listing files from `directory`, if present.

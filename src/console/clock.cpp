@@ -11,6 +11,24 @@
 
 namespace hued {
 
+LocalTime AdvancedBy(const LocalTime& time, long long milliseconds) {
+  using namespace std::chrono;
+  const sys_days date{year{time.year} / month{static_cast<unsigned>(time.month)} /
+                      day{static_cast<unsigned>(time.day)}};
+  const auto moment = date + hours{time.hour} + minutes{time.minute} + seconds{time.second} +
+                      std::chrono::milliseconds{time.millisecond + milliseconds};
+  const sys_days newDate = floor<days>(moment);
+  const year_month_day ymd{newDate};
+  const hh_mm_ss<std::chrono::milliseconds> clock{floor<std::chrono::milliseconds>(moment - newDate)};
+  return LocalTime{static_cast<int>(ymd.year()),
+                   static_cast<int>(static_cast<unsigned>(ymd.month())),
+                   static_cast<int>(static_cast<unsigned>(ymd.day())),
+                   static_cast<int>(clock.hours().count()),
+                   static_cast<int>(clock.minutes().count()),
+                   static_cast<int>(clock.seconds().count()),
+                   static_cast<int>(clock.subseconds().count())};
+}
+
 Clock SystemClock() {
   return Clock{[] {
     using namespace std::chrono;

@@ -21,6 +21,9 @@ struct Clock {
   std::function<LocalTime()> now;
 };
 
+// `time` moved on by a number of milliseconds, across days, months and years.
+LocalTime AdvancedBy(const LocalTime& time, long long milliseconds);
+
 // The system's local time.
 Clock SystemClock();
 

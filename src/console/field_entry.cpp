@@ -97,7 +97,7 @@ std::string EditLine(Console& con) {
   ShowEntryCursor(con);
   FieldLine line = StartFieldLine(con);
   for (;;) {
-    const Position at = VisibleCursorCell(line);
+    const Position at = CursorCell(line);
     MoveTo(con, at.row, at.col);
     Present(con);
     const std::string keyText = con.device.readKey(-1);

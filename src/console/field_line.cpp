@@ -64,15 +64,6 @@ Position CursorCell(const FieldLine& line) {
   return line.cells[line.cursor];
 }
 
-Position VisibleCursorCell(const FieldLine& line) {
-  const Position at = line.cells[line.cursor];
-  if (at.row >= 1) return at;
-  for (const Position& cell : line.cells) {
-    if (cell.row >= 1) return cell;
-  }
-  return Position{1, 1};
-}
-
 Position EndCell(const FieldLine& line) {
   return line.cells[line.text.size()];
 }

@@ -28,9 +28,6 @@ FieldLine StartFieldLine(Console& con);
 
 // The screen cell of the line's cursor.
 Position CursorCell(const FieldLine& line);
-// Where the cursor shows: its cell, or the line's first cell still on
-// screen when the cursor's part of the line has scrolled off the top.
-Position VisibleCursorCell(const FieldLine& line);
 // The screen cell right after the last typed character.
 Position EndCell(const FieldLine& line);
 

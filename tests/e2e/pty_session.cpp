@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "console/cp437.hpp"
+
 extern char** environ;
 
 namespace hued::e2e {
@@ -62,24 +64,6 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
   for (std::string& text : texts) pointers.push_back(text.data());
   pointers.push_back(nullptr);
   return pointers;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 void WriteAll(int fd, std::string_view bytes) {
@@ -293,7 +277,7 @@ ScreenCell CellAt(const PtySession& session, int row, int col) {
   if (vterm_screen_get_cell(session.screen, VTermPos{row - 1, col - 1}, &cell) == 0) return out;
   out.text.clear();
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
-    AppendUtf8(out.text, cell.chars[i]);
+    AppendUtf8(out.text, static_cast<char32_t>(cell.chars[i]));
   if (out.text.empty()) out.text = " ";
   out.fg = VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) ? -1
            : VTERM_COLOR_IS_INDEXED(&cell.fg)  ? cell.fg.indexed.idx

@@ -36,9 +36,6 @@ struct ScriptedTerminal {
   bool clockFollowsWaits = false;
 };
 
-// `time` moved on by a number of milliseconds, across days, months and years.
-LocalTime AdvancedBy(const LocalTime& time, long long milliseconds);
-
 TerminalDevice MakeDevice(ScriptedTerminal& term);
 Clock MakeClock(ScriptedTerminal& term);
 // A console on the scripted terminal, as the program starts it.
