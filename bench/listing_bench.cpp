@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "console/clock.hpp"
+#include "base/clock.hpp"
 #include "listing/listing.hpp"
 #include "listing/records.hpp"
 

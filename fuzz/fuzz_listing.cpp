@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<Bytes> indexBefore = FileBytes(hued::kIndexFileName);
   const std::optional<Bytes> dataBefore = FileBytes(hued::kDataFileName);
 
-  hued::fuzz::KeyScript script;
+  hued::fuzz::KeyScript script = hued::fuzz::NewKeyScript();
   script.keys.push_back("v");
   for (int k = 0; k < kViewerKeys; ++k) script.keys.push_back((viewerKeys >> k) & 1 ? "]" : "[");
   script.keys.push_back("q");

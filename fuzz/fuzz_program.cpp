@@ -197,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     hued::fuzz::WriteScratchFile(scratchDirectory, hued::kDataFileName, start.data.data(), start.data.size());
   }
 
-  hued::fuzz::KeyScript script;
+  hued::fuzz::KeyScript script = hued::fuzz::NewKeyScript();
   script.keys = KeysOf(bytes + 1, size - 1);
   const int status = hued::fuzz::RunScript(script, scratchDirectory);
 

@@ -1,4 +1,4 @@
-// The scripted device, clock and scratch directory of the fuzz targets.
+// The fuzzing script and the scratch directory of the fuzz targets.
 
 #include "fuzz_support.hpp"
 
@@ -9,58 +9,22 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/cp437.hpp"
-#include "console/program_exit.hpp"
+#include "base/cp437.hpp"
+#include "listing/listing.hpp"
 #include "screens/editor.hpp"
 
 namespace hued::fuzz {
-
-namespace {
 
 // A program that keeps polling without ever waiting would hang the fuzzer;
 // this many empty polls in a row end the run instead.
 constexpr int kEmptyPollLimit = 1000;
 
-}  // namespace
-
-TerminalDevice ScriptDevice(KeyScript& script) {
-  TerminalDevice device;
-  device.show = [](const CellGrid&, CursorView) {};
-  device.readKey = [&script](int timeoutMs) -> std::string {
-    if (script.keys.empty()) {
-      if (timeoutMs == 0 && ++script.emptyPolls < kEmptyPollLimit) return {};
-      throw ProgramExit{kScriptEnded};
-    }
-    script.emptyPolls = 0;
-    std::string key = std::move(script.keys.front());
-    script.keys.pop_front();
-    if (key.empty() && timeoutMs > 0) script.time = AdvancedBy(script.time, timeoutMs);
-    return key;
-  };
-  device.discardInput = [] {};
-  device.beep = [] {};
-  return device;
-}
-
-Clock ScriptClock(KeyScript& script) {
-  return Clock{[&script] { return script.time; }};
-}
-
-Console ScriptConsole(KeyScript& script) {
-  Console con;
-  con.device = ScriptDevice(script);
-  con.clock = ScriptClock(script);
-  return con;
-}
-
-std::string MakeScratchDirectory() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/hued-fuzz-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::perror("hued fuzz: mkdtemp");
-    std::abort();
-  }
-  return pattern;
+KeyScript NewKeyScript() {
+  KeyScript script;
+  script.clockFollowsWaits = true;
+  script.emptyPollLimit = kEmptyPollLimit;
+  script.keepHistory = false;
+  return script;
 }
 
 void ClearScratch(const std::string& directory) {
@@ -89,10 +53,10 @@ void WriteScratchFile(const std::string& directory, const std::string& name, con
 }
 
 int RunScript(KeyScript& script, const std::string& directory) {
-  Console console = ScriptConsole(script);
+  Console console = test::MakeConsole(script);
   Listing listing;
   listing.files = PosixFileService(directory);
-  listing.clock = ScriptClock(script);
+  listing.clock = test::MakeClock(script);
   const int status = RunHued(console, listing);
   // Replaying a reproducer with HUED_FUZZ_TRACE set shows how the run ended.
   if (std::getenv("HUED_FUZZ_TRACE") != nullptr) {

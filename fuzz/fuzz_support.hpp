@@ -1,38 +1,29 @@
-// What both fuzz targets share: a terminal device that plays a key script
-// and shows nothing, a clock moved on by the waits that time out, and the
+// What both fuzz targets share, on the test kit: the scripted terminal set
+// up for fuzzing (its clock follows the waits that time out, nothing shown is
+// kept, and a program that keeps polling a used-up script is ended), and the
 // scratch directory of a fuzzing process, whose two listing files are
 // removed between runs (cheaper than a directory per run). A waiting read
-// with the script used up ends the run by throwing
-// ProgramExit{kScriptEnded}, so no run outlasts its input.
+// with the script used up ends the run with kScriptEnded, so no run outlasts
+// its input.
 
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 
-#include "console/clock.hpp"
-#include "console/console.hpp"
-#include "console/terminal_device.hpp"
-#include "listing/listing.hpp"
+#include "kit/listing_support.hpp"
+#include "kit/scripted_terminal.hpp"
 
 namespace hued::fuzz {
 
-inline constexpr int kScriptEnded = 99;
+using test::kScriptEnded;
+using KeyScript = test::ScriptedTerminal;
 
-// An empty key text in `keys` is one wait that times out.
-struct KeyScript {
-  std::deque<std::string> keys;
-  LocalTime time{2026, 12, 22, 13, 45, 0, 0};
-  int emptyPolls = 0;  // polls in a row that found the script used up
-};
+// A script for one run; an empty key text in its keys is one wait that times out.
+KeyScript NewKeyScript();
 
-TerminalDevice ScriptDevice(KeyScript& script);
-Clock ScriptClock(KeyScript& script);
-Console ScriptConsole(KeyScript& script);
-
-// A new empty directory under $TMPDIR (or /tmp); a failure aborts.
-std::string MakeScratchDirectory();
+// A new empty directory under $TMPDIR (or /tmp); a failure throws, which aborts.
+using test::MakeScratchDirectory;
 // Removes both listing files from `directory`, if present.
 void ClearScratch(const std::string& directory);
 void RemoveScratch(const std::string& directory);

@@ -26,8 +26,8 @@
 #include <utility>
 #include <vector>
 
-#include "pty_session.hpp"
-#include "scratch_files.hpp"
+#include "pty/pty_session.hpp"
+#include "pty/scratch_files.hpp"
 
 namespace {
 

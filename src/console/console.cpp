@@ -77,6 +77,18 @@ void PrintText(Console& con, std::string_view text, bool endLine) {
   if (endLine) NextRow(con);
 }
 
+void PrintPieces(Console& con, std::initializer_list<Piece> pieces, bool endLine) {
+  for (const Piece& piece : pieces) {
+    if (piece.background == kKeepBackground) {
+      SetColor(con, piece.color);
+    } else {
+      SetColor(con, piece.color, piece.background);
+    }
+    PrintText(con, piece.text);
+  }
+  if (endLine) PrintText(con, "", true);
+}
+
 void PrintNumber(Console& con, int16_t n, bool endLine) {
   const int wide = n;
   std::string text = wide < 0 ? "-" : " ";

@@ -7,11 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "base/clock.hpp"
 #include "console/cell_grid.hpp"
-#include "console/clock.hpp"
 #include "console/terminal_device.hpp"
 
 namespace hued {
@@ -38,15 +39,21 @@ void SetColor(Console& con, int fg, int bg);
 void PrintText(Console& con, std::string_view text, bool endLine = false);
 void PrintNumber(Console& con, int16_t n, bool endLine = false);
 
+// One piece of a drawn line: its text in its foreground, on its background
+// or on the current one.
+inline constexpr int kKeepBackground = -1;
+struct Piece {
+  std::string_view text;
+  int color;
+  int background = kKeepBackground;
+};
+// Each piece printed in its colours in turn (each print leaves them set for
+// the next); with endLine the line is ended after the last.
+void PrintPieces(Console& con, std::initializer_list<Piece> pieces, bool endLine = false);
+
 // Sends the screen and cursor to the device.
 void Present(Console& con);
 // Never waits: the next typed key text, or an empty text.
 std::string PollKey(Console& con);
-
-// mm-dd-yyyy and hh:mm:ss of the console's clock, or of one reading of it.
-std::string TodayText(const Clock& clock);
-std::string TimeText(const Clock& clock);
-std::string TodayText(const LocalTime& t);
-std::string TimeText(const LocalTime& t);
 
 }  // namespace hued

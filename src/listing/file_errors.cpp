@@ -1,4 +1,4 @@
-// Error numbers to fatal-report messages; the table is in file_errors.hpp.
+// Error numbers to kinds of failure; the table is in file_errors.hpp.
 
 #include "listing/file_errors.hpp"
 
@@ -18,33 +18,33 @@ bool IsNoSpace(int error) {
 
 }  // namespace
 
-std::string OpenFailureMessage(int error) {
-  if (IsPathError(error)) return kPathNotFound;
-  if (IsNoSpace(error)) return kTooManyFiles;
-  if (error == EROFS) return kPermissionDenied;
-  return kAccessError;
+FileError OpenFailure(int error) {
+  if (IsPathError(error)) return FileError::PathNotFound;
+  if (IsNoSpace(error)) return FileError::TooManyFiles;
+  if (error == EROFS) return FileError::PermissionDenied;
+  return FileError::AccessError;
 }
 
-std::string ReadFailureMessage(int) {
-  return kAccessError;
+FileError ReadFailure(int) {
+  return FileError::AccessError;
 }
 
-std::string WriteFailureMessage(int error) {
-  if (IsNoSpace(error) || error == EFBIG) return kDiskFull;
-  if (error == EROFS) return kPermissionDenied;
-  return kAccessError;
+FileError WriteFailure(int error) {
+  if (IsNoSpace(error) || error == EFBIG) return FileError::DiskFull;
+  if (error == EROFS) return FileError::PermissionDenied;
+  return FileError::AccessError;
 }
 
-std::string CloseFailureMessage(int error) {
-  return IsNoSpace(error) ? kDiskFull : kAccessError;
+FileError CloseFailure(int error) {
+  return IsNoSpace(error) ? FileError::DiskFull : FileError::AccessError;
 }
 
-std::string RemoveFailureMessage(int error) {
-  if (error == ENOENT) return kFileNotFound;
-  if (IsPathError(error)) return kPathNotFound;
-  if (error == EBUSY || error == ETXTBSY) return kFileAlreadyOpen;
-  if (error == EROFS) return kPermissionDenied;
-  return kAccessError;
+FileError RemoveFailure(int error) {
+  if (error == ENOENT) return FileError::FileNotFound;
+  if (IsPathError(error)) return FileError::PathNotFound;
+  if (error == EBUSY || error == ETXTBSY) return FileError::FileAlreadyOpen;
+  if (error == EROFS) return FileError::PermissionDenied;
+  return FileError::AccessError;
 }
 
 }  // namespace hued

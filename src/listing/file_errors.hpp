@@ -1,7 +1,7 @@
-// The messages of the fatal report for failing file calls, chosen from the
-// operating system's error number by the kind of call that failed. Positions
-// of 0 or less and short writes are caught by the listing before or after the
-// call and have messages of their own.
+// The kind of failure (and so the fatal report's message) of a failing file
+// call, chosen from the operating system's error number by the kind of call
+// that failed. Positions of 0 or less and short writes are caught by the
+// listing before or after the call and have kinds of their own.
 //
 //   open   ENOENT ENOTDIR ENAMETOOLONG ELOOP   "Path not found"
 //          ENOSPC EDQUOT (directory full)      "Too many files"
@@ -27,23 +27,14 @@
 
 #pragma once
 
-#include <string>
+#include "base/errors.hpp"
 
 namespace hued {
 
-inline constexpr const char* kPathNotFound = "Path not found";
-inline constexpr const char* kTooManyFiles = "Too many files";
-inline constexpr const char* kPermissionDenied = "Permission denied";
-inline constexpr const char* kAccessError = "Path/File access error";
-inline constexpr const char* kDiskFull = "Disk full";
-inline constexpr const char* kBadRecordNumber = "Bad record number";
-inline constexpr const char* kFileNotFound = "File not found";
-inline constexpr const char* kFileAlreadyOpen = "File already open";
-
-std::string OpenFailureMessage(int error);
-std::string ReadFailureMessage(int error);
-std::string WriteFailureMessage(int error);
-std::string CloseFailureMessage(int error);
-std::string RemoveFailureMessage(int error);
+FileError OpenFailure(int error);
+FileError ReadFailure(int error);
+FileError WriteFailure(int error);
+FileError CloseFailure(int error);
+FileError RemoveFailure(int error);
 
 }  // namespace hued

@@ -2,8 +2,8 @@
 // index records) and "HUE.DAT" (37-byte data records at the 1-based DataPos
 // of their index record), little-endian, read and written at 1-based byte
 // positions through the file service. Every failure of the service, and a
-// position of 0 or less, throws ServiceFailure with the message the fatal
-// report shows.
+// position of 0 or less, throws ServiceFailure with the kind of failure the
+// fatal report shows.
 
 #pragma once
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/clock.hpp"
+#include "base/clock.hpp"
 #include "listing/file_service.hpp"
 #include "listing/records.hpp"
 

@@ -13,7 +13,7 @@
 #include <limits>
 #include <vector>
 
-#include "console/program_exit.hpp"
+#include "base/errors.hpp"
 #include "listing/file_errors.hpp"
 #include "listing/listing.hpp"
 #include "listing/listing_io.hpp"
@@ -87,7 +87,7 @@ int16_t DeleteRecord(Listing& listing, int32_t n) {
   OpenListing(listing);
   const int32_t count = ReadRecordCount(listing);
   if (n <= count) {
-    if (n <= 0) throw ServiceFailure{kBadRecordNumber};
+    if (n <= 0) throw ServiceFailure{FileError::BadRecordNumber, kIndexFileName};
     const int32_t lastSlot = count - n + 1;  // slot count + 1, counted from slot n as 0
     std::vector<uint8_t> slots(static_cast<size_t>(lastSlot + 1) * kIndexRecordSize);
     ReadListingBytes(listing, ListingFile::Index, int64_t{kIndexRecordSize} * n, slots.data(), slots.size());

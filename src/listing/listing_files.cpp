@@ -9,7 +9,7 @@
 #include <array>
 #include <cerrno>
 
-#include "console/program_exit.hpp"
+#include "base/errors.hpp"
 #include "listing/file_errors.hpp"
 #include "listing/listing.hpp"
 #include "listing/listing_io.hpp"
@@ -20,9 +20,13 @@ namespace {
 
 constexpr int kProbeBytes = 52;
 
+std::string NameOf(ListingFile which) {
+  return which == ListingFile::Index ? kIndexFileName : kDataFileName;
+}
+
 Listing::OpenFile& OpenFileOf(Listing& listing, ListingFile which) {
   std::optional<Listing::OpenFile>& slot = which == ListingFile::Index ? listing.index : listing.data;
-  if (!slot) throw ServiceFailure{kAccessError};
+  if (!slot) throw ServiceFailure{FileError::AccessError, NameOf(which)};
   return *slot;
 }
 
@@ -33,37 +37,40 @@ int64_t IndexRecordPosition(int32_t n) {
 }  // namespace
 
 void ReadListingBytes(Listing& listing, ListingFile which, int64_t pos, uint8_t* into, size_t size) {
-  if (pos <= 0) throw ServiceFailure{kBadRecordNumber};
+  if (pos <= 0) throw ServiceFailure{FileError::BadRecordNumber, NameOf(which)};
   const Listing::OpenFile& file = OpenFileOf(listing, which);
   const IoResult result = listing.files.read(file.handle, pos - 1, into, size);
-  if (result.error != 0) throw ServiceFailure{ReadFailureMessage(result.error)};
+  if (result.error != 0) throw ServiceFailure{ReadFailure(result.error), file.name, result.error};
   const size_t got = static_cast<size_t>(std::clamp<int64_t>(result.bytes, 0, static_cast<int64_t>(size)));
   std::fill(into + got, into + size, uint8_t{0});
 }
 
 void WriteListingBytes(Listing& listing, ListingFile which, int64_t pos, const uint8_t* from, size_t size) {
-  if (pos <= 0) throw ServiceFailure{kBadRecordNumber};
+  if (pos <= 0) throw ServiceFailure{FileError::BadRecordNumber, NameOf(which)};
   const Listing::OpenFile& file = OpenFileOf(listing, which);
-  if (file.readOnly) throw ServiceFailure{kAccessError};
+  if (file.readOnly) throw ServiceFailure{FileError::AccessError, file.name};
   const IoResult result = listing.files.write(file.handle, pos - 1, from, size);
-  if (result.error != 0) throw ServiceFailure{WriteFailureMessage(result.error)};
-  if (result.bytes < static_cast<int64_t>(size)) throw ServiceFailure{kDiskFull};
+  if (result.error != 0) throw ServiceFailure{WriteFailure(result.error), file.name, result.error};
+  if (result.bytes < static_cast<int64_t>(size)) throw ServiceFailure{FileError::DiskFull, file.name};
 }
 
 void OpenListingFile(Listing& listing, std::optional<Listing::OpenFile>& slot, const std::string& name,
                      OpenMode mode) {
   CloseListingFile(listing, slot);
   const OpenResult opened = listing.files.open(name, mode);
-  if (opened.error != 0 || opened.handle < 0) throw ServiceFailure{OpenFailureMessage(opened.error)};
+  if (opened.error != 0 || opened.handle < 0) {
+    throw ServiceFailure{OpenFailure(opened.error), name, opened.error};
+  }
   slot = Listing::OpenFile{opened.handle, opened.readOnly, name};
 }
 
 void CloseListingFile(Listing& listing, std::optional<Listing::OpenFile>& slot) {
   if (!slot) return;
   const FileHandle handle = slot->handle;
+  const std::string name = slot->name;
   slot.reset();
   const int error = listing.files.close(handle);
-  if (error != 0) throw ServiceFailure{CloseFailureMessage(error)};
+  if (error != 0) throw ServiceFailure{CloseFailure(error), name, error};
 }
 
 void OpenListing(Listing& listing) {
@@ -128,18 +135,20 @@ ListingRecord ReadRecord(Listing& listing, int32_t n) {
 bool ProbeFile(Listing& listing, const std::string& name) {
   const OpenResult opened = listing.files.open(name, OpenMode::ReadExisting);
   if (opened.error == ENOENT) return false;
-  if (opened.error != 0 || opened.handle < 0) throw ServiceFailure{OpenFailureMessage(opened.error)};
+  if (opened.error != 0 || opened.handle < 0) {
+    throw ServiceFailure{OpenFailure(opened.error), name, opened.error};
+  }
   std::array<uint8_t, kProbeBytes> head{};
   const IoResult result = listing.files.read(opened.handle, 0, head.data(), head.size());
   if (result.error != 0) {
     listing.files.close(opened.handle);
-    throw ServiceFailure{ReadFailureMessage(result.error)};
+    throw ServiceFailure{ReadFailure(result.error), name, result.error};
   }
   const size_t got = static_cast<size_t>(std::clamp<int64_t>(result.bytes, 0, kProbeBytes));
   const bool present = std::any_of(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(got),
                                    [](uint8_t byte) { return byte != 0; });
   const int closeError = listing.files.close(opened.handle);
-  if (closeError != 0) throw ServiceFailure{CloseFailureMessage(closeError)};
+  if (closeError != 0) throw ServiceFailure{CloseFailure(closeError), name, closeError};
   return present;
 }
 
@@ -147,9 +156,9 @@ void DeleteListingFile(Listing& listing, const std::string& name) {
   const auto holds = [&name](const std::optional<Listing::OpenFile>& slot) {
     return slot && slot->name == name;
   };
-  if (holds(listing.index) || holds(listing.data)) throw ServiceFailure{kFileAlreadyOpen};
+  if (holds(listing.index) || holds(listing.data)) throw ServiceFailure{FileError::FileAlreadyOpen, name};
   const int error = listing.files.remove(name);
-  if (error != 0) throw ServiceFailure{RemoveFailureMessage(error)};
+  if (error != 0) throw ServiceFailure{RemoveFailure(error), name, error};
 }
 
 }  // namespace hued

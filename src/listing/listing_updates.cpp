@@ -9,8 +9,8 @@
 #include <limits>
 #include <vector>
 
-#include "console/console.hpp"
-#include "console/program_exit.hpp"
+#include "base/ascii.hpp"
+#include "base/errors.hpp"
 #include "listing/file_errors.hpp"
 #include "listing/listing.hpp"
 #include "listing/listing_io.hpp"
@@ -21,7 +21,8 @@ namespace {
 
 int32_t DataPosAfter(int32_t dataPos) {
   const int64_t next = int64_t{dataPos} + kDataRecordSize;
-  if (next > std::numeric_limits<int32_t>::max()) throw ServiceFailure{kBadRecordNumber};
+  if (next > std::numeric_limits<int32_t>::max())
+    throw ServiceFailure{FileError::BadRecordNumber, kIndexFileName};
   return static_cast<int32_t>(next);
 }
 
@@ -30,14 +31,14 @@ DataRecord NewDataRecord(const Listing& listing, std::string_view colorKode) {
 }
 
 IndexRecord NewIndexRecord(int32_t dataPos, std::string_view handle) {
-  return IndexRecord{dataPos, FitField(UpperCase(handle), kHandleWidth)};
+  return IndexRecord{dataPos, FitField(AsciiUpper(handle), kHandleWidth)};
 }
 
 void RemoveIfPresent(Listing& listing, const std::string& name) {
   try {
     DeleteListingFile(listing, name);
   } catch (const ServiceFailure& failure) {
-    if (failure.message != kFileNotFound) throw;
+    if (failure.kind != FileError::FileNotFound) throw;
   }
 }
 

@@ -37,7 +37,5 @@ DataRecord UnpackDataRecord(const std::array<uint8_t, kDataRecordSize>& bytes);
 std::string FitField(std::string_view text, int width);
 // `text` without leading and trailing blanks (0x20 only; NUL stays).
 std::string TrimBlanks(std::string_view text);
-// ASCII a-z to A-Z; every other byte unchanged.
-std::string UpperCase(std::string_view text);
 
 }  // namespace hued

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
+#include "base/ascii.hpp"
 #include "console/field_entry.hpp"
 #include "console/key_wait.hpp"
 #include "listing/listing.hpp"
@@ -20,26 +22,13 @@ namespace hued {
 
 namespace {
 
-void DrawKeyLetter(Console& con, int row, std::string_view letter, bool endLine) {
-  MoveTo(con, row, 16);
-  SetColor(con, 3);
-  PrintText(con, "(");
-  SetColor(con, 11);
-  PrintText(con, letter);
-  SetColor(con, 3);
-  PrintText(con, ") ", endLine);
-}
-
 void DrawLegend(Console& con) {
-  DrawKeyLetter(con, 5, "H", true);
-  DrawKeyLetter(con, 6, "A", true);
-  DrawKeyLetter(con, 7, "C", true);
-  DrawKeyLetter(con, 8, "L", true);
-  DrawKeyLetter(con, 9, "Q", false);
-  SetColor(con, 1);
-  PrintText(con, "- ");
-  SetColor(con, 9);
-  PrintText(con, "Save your changes", true);
+  for (const auto& [row, letter] : {std::pair{5, "H"}, {6, "A"}, {7, "C"}, {8, "L"}}) {
+    MoveTo(con, row, 16);
+    PrintPieces(con, {{"(", 3}, {letter, 11}, {") ", 3}}, true);
+  }
+  MoveTo(con, 9, 16);
+  PrintPieces(con, {{"(", 3}, {"Q", 11}, {") ", 3}, {"- ", 1}, {"Save your changes", 9}}, true);
 }
 
 // In whatever colour is current: the legend leaves 9.
@@ -80,10 +69,10 @@ void EditScreen(Editor& editor) {
     CloseListing(editor.listing);
     DrawLegend(con);
     RedrawValues(con, entry, activeWidth);
-    const std::string key = LowerCaseKey(WaitKey(con));
+    const std::string key = AsciiLower(WaitKey(con));
     if (key == "h") {
       BlankForField(con, 5, 28, kHandleWidth);
-      entry.Handle = UpperCase(ReadField(con));
+      entry.Handle = AsciiUpper(ReadField(con));
     } else if (key == "a") {
       ToggleActive(entry);
     } else if (key == "c") {

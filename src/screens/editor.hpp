@@ -21,7 +21,7 @@ struct Editor {
 };
 
 // The whole program: main menu loop until Quit, which prints the closing line.
-void RunProgram(Editor& editor);
+void RunMainMenu(Editor& editor);
 // Draws the main menu and returns the key pressed, lower-cased.
 std::string ShowMainMenu(Editor& editor);
 void ShowViewer(Editor& editor);

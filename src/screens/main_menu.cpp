@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii.hpp"
 #include "console/console.hpp"
 #include "console/key_wait.hpp"
 #include "screens/editor.hpp"
@@ -48,68 +49,44 @@ void DrawFrame(Console& con) {
 // Shades from light to dark around the text: ░▒▓ three times and ░▒▓█ on
 // the way in, the same mirrored on the way out.
 void DrawBannerLine(Console& con, int row, int col, std::string_view text) {
+  constexpr std::string_view kShadesIn = "\xB0\xB1\xB2";              // ░▒▓
+  constexpr std::string_view kShadesInToBlock = "\xB0\xB1\xB2\xDB";   // ░▒▓█
+  constexpr std::string_view kBlockToShadesOut = "\xDB\xB2\xB1\xB0";  // █▓▒░
+  constexpr std::string_view kShadesOut = "\xB2\xB1\xB0";             // ▓▒░
   MoveTo(con, row, col);
-  SetColor(con, 1);
-  PrintText(con, "\xB0\xB1\xB2");  // ░▒▓
-  SetColor(con, 9, 1);
-  PrintText(con, "\xB0\xB1\xB2");
-  SetColor(con, 3, 1);
-  PrintText(con, "\xB0\xB1\xB2");
-  SetColor(con, 11, 3);
-  PrintText(con, "\xB0\xB1\xB2\xDB");  // ░▒▓█
-  SetColor(con, 15, 0);
-  PrintText(con, text);
-  SetColor(con, 11, 3);
-  PrintText(con, "\xDB\xB2\xB1\xB0");  // █▓▒░
-  SetColor(con, 3, 1);
-  PrintText(con, "\xB2\xB1\xB0");  // ▓▒░
-  SetColor(con, 9, 1);
-  PrintText(con, "\xB2\xB1\xB0");
-  SetColor(con, 1, 0);
-  PrintText(con, "\xB2\xB1\xB0");
+  PrintPieces(con, {{kShadesIn, 1},
+                    {kShadesIn, 9, 1},
+                    {kShadesIn, 3, 1},
+                    {kShadesInToBlock, 11, 3},
+                    {text, 15, 0},
+                    {kBlockToShadesOut, 11, 3},
+                    {kShadesOut, 3, 1},
+                    {kShadesOut, 9, 1},
+                    {kShadesOut, 1, 0}});
 }
 
 void DrawMenuLine(Console& con, int row, int col, std::string_view keyLetter, std::string_view description) {
   MoveTo(con, row, col);
-  SetColor(con, 3);
-  PrintText(con, "(");
-  SetColor(con, 11);
-  PrintText(con, keyLetter);
-  SetColor(con, 3);
-  PrintText(con, ")");
-  SetColor(con, 1);
-  PrintText(con, " - ");
-  SetColor(con, 9);
-  PrintText(con, description, true);
+  PrintPieces(con, {{"(", 3}, {keyLetter, 11}, {")", 3}, {" - ", 1}, {description, 9}}, true);
 }
-
-struct ClosingPiece {
-  std::string_view text;
-  int color;
-};
 
 // Together: Thanks for using KoVARN0Th!!! (the "0" is the digit zero).
-constexpr ClosingPiece kClosingPieces[] = {
-    {"T", 11}, {"hanks ", 3}, {"f", 11},   {"or ", 3}, {"u", 11}, {"sing ", 3},
-    {"K", 7},  {"o", 15},     {"VARN", 7}, {"0", 10},  {"Th", 7}, {"!!!", 15},
-};
-
 void PrintClosingLine(Console& con) {
   ClearScreen(con);
-  for (const ClosingPiece& piece : kClosingPieces) {
-    SetColor(con, piece.color);
-    PrintText(con, piece.text);
-  }
-  PrintText(con, "", true);
-}
-
-// ASCII A-Z lowered; every other byte, the zero byte of a two-character
-// key text included, stays as it is.
-std::string LowerCased(std::string key) {
-  for (char& ch : key) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return key;
+  PrintPieces(con,
+              {{"T", 11},
+               {"hanks ", 3},
+               {"f", 11},
+               {"or ", 3},
+               {"u", 11},
+               {"sing ", 3},
+               {"K", 7},
+               {"o", 15},
+               {"VARN", 7},
+               {"0", 10},
+               {"Th", 7},
+               {"!!!", 15}},
+              true);
 }
 
 }  // namespace
@@ -127,10 +104,10 @@ std::string ShowMainMenu(Editor& editor) {
   MoveTo(con, 2, 36);
   SetColor(con, 15);
   PrintText(con, "Main Menu");
-  return LowerCased(WaitKey(con));
+  return AsciiLower(WaitKey(con));
 }
 
-void RunProgram(Editor& editor) {
+void RunMainMenu(Editor& editor) {
   for (;;) {
     const std::string key = ShowMainMenu(editor);
     editor.CurrentRecord = 1;

@@ -30,10 +30,10 @@ int RunHued(Console& console, Listing& listing) {
   Editor editor{.console = console, .listing = listing, .CurrentRecord = 1, .entry = {}, .RecordCount = 0};
   try {
     try {
-      RunProgram(editor);
+      RunMainMenu(editor);
       CloseListing(listing);
     } catch (const ServiceFailure& failure) {
-      FatalReport(console, failure.message, [&listing] { CloseListingAtEnd(listing); });
+      FatalReport(console, failure.message(), [&listing] { CloseListingAtEnd(listing); });
     }
   } catch (const ProgramExit& exit) {
     CloseListingAtEnd(listing);

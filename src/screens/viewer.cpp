@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "base/ascii.hpp"
 #include "console/key_wait.hpp"
 #include "listing/listing.hpp"
 #include "preview/color_preview.hpp"
@@ -64,24 +65,12 @@ void FillEntry(ListingEntry& entry, const ListingRecord& record) {
 
 void DrawField(Console& con, int row, std::string_view label, std::string_view value) {
   MoveTo(con, row, 20);
-  SetColor(con, 11);
-  PrintText(con, label);
-  SetColor(con, 3);
-  PrintText(con, value, true);
+  PrintPieces(con, {{label, 11}, {value, 3}}, true);
 }
 
 void DrawLegendItem(Console& con, int row, int col, std::string_view keyText, std::string_view description) {
   MoveTo(con, row, col);
-  SetColor(con, 3);
-  PrintText(con, "(");
-  SetColor(con, 11);
-  PrintText(con, keyText);
-  SetColor(con, 3);
-  PrintText(con, ") ");
-  SetColor(con, 1);
-  PrintText(con, "- ");
-  SetColor(con, 9);
-  PrintText(con, description, true);
+  PrintPieces(con, {{"(", 3}, {keyText, 11}, {") ", 3}, {"- ", 1}, {description, 9}}, true);
 }
 
 // The screen for CurrentRecord, with the record read between the record
@@ -128,7 +117,7 @@ void ShowViewer(Editor& editor) {
     if (!OpenForDrawing(editor)) return;
     DrawRecordScreen(editor);
     // The listing files stay open while the viewer waits.
-    const std::string key = LowerCaseKey(WaitKey(editor.console));
+    const std::string key = AsciiLower(WaitKey(editor.console));
     if (key == "[") {
       editor.CurrentRecord =
           editor.CurrentRecord == 1 ? editor.RecordCount : static_cast<int16_t>(editor.CurrentRecord - 1);

@@ -5,17 +5,10 @@
 
 #include <string>
 
+#include "base/ascii.hpp"
 #include "console/key_wait.hpp"
 
 namespace hued {
-
-std::string LowerCaseKey(std::string_view key) {
-  std::string lowered(key);
-  for (char& ch : lowered) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return lowered;
-}
 
 void ShowMessageScreen(Console& con, std::string_view message) {
   ClearScreen(con);
@@ -29,7 +22,7 @@ bool AskYesNo(Console& con, int row, int col, std::string_view question) {
   SetColor(con, 12);
   MoveTo(con, row, col);
   PrintText(con, question, true);
-  if (LowerCaseKey(WaitKey(con)) == "n") return false;
+  if (AsciiLower(WaitKey(con)) == "n") return false;
   SetColor(con, 0);
   MoveTo(con, row, col);
   PrintText(con, question, true);

@@ -12,10 +12,6 @@
 
 namespace hued {
 
-// The key text with ASCII letters lower-cased; two-character keys keep their
-// zero byte, so they never equal a command letter.
-std::string LowerCaseKey(std::string_view key);
-
 // Clear, colour 28, the message at row 10, column 31, then one key.
 void ShowMessageScreen(Console& con, std::string_view message);
 

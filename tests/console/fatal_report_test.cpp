@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/program_exit.hpp"
-#include "support/scripted_terminal.hpp"
+#include "kit/scripted_terminal.hpp"
 
 namespace hued {
 namespace {
@@ -87,7 +87,7 @@ TEST_F(FatalFixture, CloseThatFailsDoesNotStopTheReport) {
   test::TypeKey(term, "k");
   int status = -1;
   try {
-    FatalReport(con, "Disk full", [] { throw ServiceFailure{"Bad file number"}; });
+    FatalReport(con, "Disk full", [] { throw ServiceFailure{FileError::AccessError}; });
   } catch (const ProgramExit& exit) {
     status = exit.status;
   }

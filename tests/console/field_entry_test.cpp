@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.hpp"
+#include "base/cp437.hpp"
 #include "console/keys.hpp"
 #include "console/program_exit.hpp"
-#include "support/scripted_terminal.hpp"
+#include "kit/scripted_terminal.hpp"
 
 namespace hued {
 namespace {

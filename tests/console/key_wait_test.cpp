@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/keys.hpp"
-#include "support/scripted_terminal.hpp"
+#include "kit/scripted_terminal.hpp"
 
 namespace hued {
 namespace {

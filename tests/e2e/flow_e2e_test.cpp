@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "pty_session.hpp"
+#include "pty/pty_session.hpp"
 
 namespace hued::e2e {
 namespace {

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pty_session.hpp"
+#include "pty/pty_session.hpp"
 
 namespace hued::e2e {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "pty_session.hpp"
+#include "pty/pty_session.hpp"
 
 namespace hued::e2e {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pty_session.hpp"
+#include "pty/pty_session.hpp"
 
 namespace hued::e2e {
 namespace {

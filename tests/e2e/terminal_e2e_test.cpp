@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.hpp"
-#include "pty_session.hpp"
-#include "support/listing_images.hpp"
-#include "support/listing_support.hpp"
+#include "base/cp437.hpp"
+#include "kit/listing_images.hpp"
+#include "kit/listing_support.hpp"
+#include "pty/pty_session.hpp"
 
 namespace hued::e2e {
 namespace {

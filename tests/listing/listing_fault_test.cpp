@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "console/program_exit.hpp"
+#include "kit/listing_images.hpp"
+#include "kit/listing_support.hpp"
 #include "listing/listing.hpp"
-#include "support/listing_images.hpp"
-#include "support/listing_support.hpp"
 
 namespace hued {
 namespace {
@@ -102,7 +102,7 @@ class ListingFaultTest : public ::testing::Test {
     try {
       op.run(listing);
     } catch (const ServiceFailure& failure) {
-      message = failure.message;
+      message = failure.message();
     }
     callsDuringOperation = faulty.state->calls;
     faulty.state->faults.clear();

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "console/program_exit.hpp"
+#include "kit/listing_images.hpp"
+#include "kit/listing_support.hpp"
 #include "listing/listing.hpp"
-#include "support/listing_images.hpp"
-#include "support/listing_support.hpp"
 
 namespace hued {
 namespace {
@@ -26,7 +26,7 @@ std::string FailureOf(Action action) {
   try {
     action();
   } catch (const ServiceFailure& failure) {
-    return failure.message;
+    return failure.message();
   }
   return "";
 }

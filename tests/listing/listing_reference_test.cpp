@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "console/program_exit.hpp"
+#include "kit/listing_images.hpp"
+#include "kit/listing_support.hpp"
 #include "listing/listing.hpp"
-#include "support/listing_images.hpp"
-#include "support/listing_support.hpp"
 
 namespace hued {
 namespace {
@@ -253,7 +253,7 @@ TEST_F(ListingReferenceTest, DamagedListingsMatchOrFailWithBadRecordNumber) {
       if (kind == 1) actualCount = DeleteRecord(listing, n);
       if (kind == 2) UpdateRecord(listing, n, entry);
     } catch (const ServiceFailure& failure) {
-      message = failure.message;
+      message = failure.message();
     }
     CloseListing(listing);
     if (referenceFailed) {

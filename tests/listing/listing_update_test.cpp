@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "console/program_exit.hpp"
+#include "kit/listing_images.hpp"
+#include "kit/listing_support.hpp"
 #include "listing/listing.hpp"
-#include "support/listing_images.hpp"
-#include "support/listing_support.hpp"
 
 namespace hued {
 namespace {

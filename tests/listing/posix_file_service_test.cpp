@@ -13,10 +13,10 @@
 #include <string>
 
 #include "console/program_exit.hpp"
+#include "kit/listing_support.hpp"
 #include "listing/file_service.hpp"
 #include "listing/listing.hpp"
 #include "listing/listing_io.hpp"
-#include "support/listing_support.hpp"
 
 namespace hued {
 namespace {
@@ -84,7 +84,7 @@ TEST_F(PosixFileServiceTest, FullDeviceIsDiskFull) {
     WriteDataRecord(listing, 1, DataRecord{0, "|01", "12-22-2026"});
     ADD_FAILURE() << "the write went through";
   } catch (const ServiceFailure& failure) {
-    EXPECT_EQ(failure.message, "Disk full");
+    EXPECT_EQ(failure.message(), "Disk full");
   }
   CloseListing(listing);
 }
@@ -118,7 +118,7 @@ TEST_F(PosixFileServiceTest, FileThatMayOnlyBeReadOpensReadOnlyAndRefusesWrites)
       WriteRecordCount(listing, 3);
       return 3;
     } catch (const ServiceFailure& failure) {
-      return failure.message == "Path/File access error" ? 0 : 4;
+      return failure.message() == "Path/File access error" ? 0 : 4;
     }
   });
   EXPECT_EQ(result, 0);
@@ -133,7 +133,7 @@ TEST_F(PosixFileServiceTest, DirectoryThatRefusesNewFilesFailsTheOpen) {
       OpenListing(listing);
       return 1;
     } catch (const ServiceFailure& failure) {
-      return failure.message == "Path/File access error" ? 0 : 2;
+      return failure.message() == "Path/File access error" ? 0 : 2;
     }
   });
   EXPECT_EQ(result, 0);

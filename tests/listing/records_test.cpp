@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "base/ascii.hpp"
+
 namespace hued {
 namespace {
 
@@ -80,9 +82,9 @@ TEST(TrimBlanks, TrimsOnlyTheBlankCharacter) {
   }
 }
 
-TEST(UpperCase, ChangesAsciiLettersOnly) {
-  EXPECT_EQ(UpperCase("abc xyz{}@`"), "ABC XYZ{}@`");
-  EXPECT_EQ(UpperCase("\x84\xE1\x81q"), "\x84\xE1\x81Q");
+TEST(AsciiUpper, ChangesAsciiLettersOnly) {
+  EXPECT_EQ(AsciiUpper("abc xyz{}@`"), "ABC XYZ{}@`");
+  EXPECT_EQ(AsciiUpper("\x84\xE1\x81q"), "\x84\xE1\x81Q");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "support/scripted_terminal.hpp"
+#include "kit/scripted_terminal.hpp"
 
 namespace hued {
 namespace {

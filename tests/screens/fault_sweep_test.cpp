@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "console/program_exit.hpp"
+#include "kit/call_log.hpp"
 #include "screen_fixture.hpp"
-#include "support/fault_sweep_support.hpp"
 
 namespace hued::test {
 namespace {

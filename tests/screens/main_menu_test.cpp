@@ -14,15 +14,15 @@
 #include <utility>
 #include <vector>
 
+#include "base/cp437.hpp"
 #include "console/console.hpp"
-#include "console/cp437.hpp"
 #include "console/keys.hpp"
 #include "console/program_exit.hpp"
+#include "kit/listing_support.hpp"
+#include "kit/scripted_terminal.hpp"
 #include "listing/file_service.hpp"
 #include "listing/listing.hpp"
 #include "screens/editor.hpp"
-#include "support/listing_support.hpp"
-#include "support/scripted_terminal.hpp"
 
 namespace hued {
 namespace {
@@ -133,7 +133,7 @@ struct MenuFixture : ::testing::Test {
   // Runs the program until Quit, or until the script is used up (false).
   bool RunUntilQuit() {
     try {
-      RunProgram(editor);
+      RunMainMenu(editor);
       return true;
     } catch (const ProgramExit& exit) {
       EXPECT_EQ(exit.status, test::kScriptEnded);

@@ -13,11 +13,11 @@
 
 #include "console/console.hpp"
 #include "console/keys.hpp"
+#include "kit/listing_images.hpp"
+#include "kit/listing_support.hpp"
+#include "kit/scripted_terminal.hpp"
 #include "listing/listing.hpp"
 #include "screens/editor.hpp"
-#include "support/listing_images.hpp"
-#include "support/listing_support.hpp"
-#include "support/scripted_terminal.hpp"
 
 namespace hued {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "console/cp437.hpp"
+#include "base/cp437.hpp"
 #include "console/program_exit.hpp"
 
 namespace hued::test {

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "kit/listing_images.hpp"
+#include "kit/listing_support.hpp"
+#include "kit/scripted_terminal.hpp"
 #include "listing/listing.hpp"
 #include "screens/editor.hpp"
-#include "support/listing_images.hpp"
-#include "support/listing_support.hpp"
-#include "support/scripted_terminal.hpp"
 
 namespace hued::test {
 

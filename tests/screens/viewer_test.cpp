@@ -233,7 +233,7 @@ TEST_F(ViewerTest, MissingOrDamagedListingSendsBackToTheMenuChangingNothing) {
 TEST_F(ViewerTest, EnteredFromTheMainMenuItAlwaysStartsOnRecord1) {
   WriteListing(ImageOf(NumberedEntries(5)));
   TypeKeys(term, "v]]qv");
-  ASSERT_TRUE(RunUntilScriptEnds([&] { RunProgram(editor); }));
+  ASSERT_TRUE(RunUntilScriptEnds([&] { RunMainMenu(editor); }));
   EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record 1 of 5 "}}));
   EXPECT_EQ(RowText(Shown(), 5), RowOf({{20, "Handle: USER1"}}));
 }
@@ -249,7 +249,7 @@ TEST_F(ViewerTest, ADataFileDeletedWhileInTheMainMenuIsReportedAndNotRecreated) 
     if (key == "q") RemoveFile(kDataFileName);
     return key;
   };
-  ASSERT_TRUE(RunUntilScriptEnds([&] { RunProgram(editor); }));
+  ASSERT_TRUE(RunUntilScriptEnds([&] { RunMainMenu(editor); }));
   // Back in the main menu after the message was acknowledged.
   EXPECT_EQ(RowText(Shown(), 2, 36, 44), "Main Menu");
   EXPECT_FALSE(Exists(kDataFileName));
@@ -257,7 +257,7 @@ TEST_F(ViewerTest, ADataFileDeletedWhileInTheMainMenuIsReportedAndNotRecreated) 
 
   term.keys.clear();
   TypeKeys(term, "v");
-  ASSERT_TRUE(RunUntilScriptEnds([&] { RunProgram(editor); }));
+  ASSERT_TRUE(RunUntilScriptEnds([&] { RunMainMenu(editor); }));
   ExpectScreen(Shown(), {{1, PanelRow1()}, {2, PanelRow2()}, {10, RowOf({{31, "HUE.DAT NOT FOUND!"}})}});
   EXPECT_FALSE(Exists(kDataFileName));
 }

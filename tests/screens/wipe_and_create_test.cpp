@@ -35,7 +35,7 @@ ListingImage CreatedListing() {
 TEST_F(WipeAndCreateTest, AnnouncesTheWipeWithTheOldListingAlreadyGone) {
   WriteListing(ImageOf(NumberedEntries(4)));
   TypeKeys(term, "w");
-  ASSERT_TRUE(RunUntilScriptEnds([&] { RunProgram(editor); }));
+  ASSERT_TRUE(RunUntilScriptEnds([&] { RunMainMenu(editor); }));
   ExpectScreen(Shown(), {{1, PanelRow1()}, {2, PanelRow2()}, {10, RowOf({{35, "HUEs WIPED!"}})}});
   ExpectRunColor(Shown(), 10, 35, 45, 28);
   // The new index file holds its count of 1 before anything is typed.
@@ -45,7 +45,7 @@ TEST_F(WipeAndCreateTest, AnnouncesTheWipeWithTheOldListingAlreadyGone) {
 
 TEST_F(WipeAndCreateTest, AsksForTheFirstRecordOnACleanScreen) {
   TypeKeys(term, "Wx");
-  ASSERT_TRUE(RunUntilScriptEnds([&] { RunProgram(editor); }));
+  ASSERT_TRUE(RunUntilScriptEnds([&] { RunMainMenu(editor); }));
   ExpectScreen(Shown(), {{1, RowOf({{1, "You must now create the first HUE entry:"}})},
                          {2, RowOf({{1, "Handle> "}})}});
   ExpectRunColor(Shown(), 1, 1, 40, 11);
@@ -54,7 +54,7 @@ TEST_F(WipeAndCreateTest, AsksForTheFirstRecordOnACleanScreen) {
 
   term.keys.clear();
   TypeKeys(term, "wxabc\r|15");
-  ASSERT_TRUE(RunUntilScriptEnds([&] { RunProgram(editor); }));
+  ASSERT_TRUE(RunUntilScriptEnds([&] { RunMainMenu(editor); }));
   EXPECT_EQ(RowText(Shown(), 2), RowOf({{1, "Handle> abc"}}));
   EXPECT_EQ(RowText(Shown(), 3), RowOf({{1, "Color code (ex: |15|04|07|09) |15"}}));
   ExpectRunColor(Shown(), 3, 1, 33, 3);
@@ -73,13 +73,13 @@ TEST_F(WipeAndCreateTest, CreatesTheFirstRecordAndTheViewerShowsIt) {
     term.keys.clear();
     TypeKeys(term, "wxabc\r|15|04|07|09\r");
     // Back in the main menu.
-    ASSERT_TRUE(RunUntilScriptEnds([&] { RunProgram(editor); }));
+    ASSERT_TRUE(RunUntilScriptEnds([&] { RunMainMenu(editor); }));
     EXPECT_EQ(RowText(Shown(), 2, 36, 44), "Main Menu");
     ExpectFiles(CreatedListing());
 
     term.keys.clear();
     TypeKeys(term, "v");
-    ASSERT_TRUE(RunUntilScriptEnds([&] { RunProgram(editor); }));
+    ASSERT_TRUE(RunUntilScriptEnds([&] { RunMainMenu(editor); }));
     EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record 1 of 1 "}}));
     EXPECT_EQ(RowText(Shown(), 5), RowOf({{20, "Handle: ABC"}}));
     EXPECT_EQ(RowText(Shown(), 6), RowOf({{20, "Active: Yes"}}));

@@ -1,0 +1,99 @@
+// The program's entry: the command-line options first, then the ncurses
+// terminal device, the system clock and the files of the current directory,
+// handed to the editor. "--help" and "--version" need no terminal; the
+// editor needs one on both standard input and output, and without one it
+// says so on standard error and ends with status 1 before touching any file.
+
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/command_line.hpp"
+#include "console/console.hpp"
+#include "console/program_exit.hpp"
+#include "listing/file_service.hpp"
+#include "listing/listing.hpp"
+#include "screens/editor.hpp"
+#include "terminal/curses_device.hpp"
+
+namespace {
+
+constexpr int kFailureStatus = 1;
+constexpr int kUsageStatus = 2;
+
+// A text for standard output; a failed write (a closed or full output) is
+// reported, not hidden behind status 0.
+int PrintAndEnd(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::fprintf(stderr, "hued: cannot write to standard output\n");
+    return kFailureStatus;
+  }
+  return 0;
+}
+
+// Where the shell should continue: after the last output, or on the next row
+// when the last character went into column 80.
+hued::Position CursorAfterLastOutput(const hued::Console& con) {
+  if (con.wrapPending) return hued::Position{con.cursor.row + 1, 1};
+  return con.cursor;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const hued::CommandLineChoice choice =
+      hued::ReadCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+  switch (choice.action) {
+    case hued::CommandLineAction::ShowHelp:
+      return PrintAndEnd(hued::UsageText());
+    case hued::CommandLineAction::ShowVersion:
+      return PrintAndEnd(hued::VersionText(HUED_VERSION));
+    case hued::CommandLineAction::Refuse:
+      std::fputs(choice.refusal.c_str(), stderr);
+      return kUsageStatus;
+    case hued::CommandLineAction::RunEditor:
+      break;
+  }
+  if (isatty(STDIN_FILENO) == 0) {
+    std::fprintf(stderr, "hued: standard input is not a terminal\n");
+    return kFailureStatus;
+  }
+  if (isatty(STDOUT_FILENO) == 0) {
+    std::fprintf(stderr, "hued: standard output is not a terminal\n");
+    return kFailureStatus;
+  }
+  std::setlocale(LC_ALL, "");
+
+  std::string error;
+  const auto terminal = hued::OpenCursesTerminal(error);
+  if (terminal == nullptr) {
+    std::fprintf(stderr, "hued: %s\n", error.c_str());
+    return kFailureStatus;
+  }
+
+  hued::Console con;
+  con.device = hued::CursesDevice(terminal);
+  con.clock = hued::SystemClock();
+  hued::Listing listing;
+  listing.files = hued::PosixFileService(".");
+  listing.clock = con.clock;
+
+  int status = kFailureStatus;
+  try {
+    status = hued::RunHued(con, listing);
+  } catch (const hued::ProgramExit& exit) {
+    status = exit.status;
+  } catch (const std::exception& failure) {
+    hued::CloseCursesTerminal(*terminal, con.screen, CursorAfterLastOutput(con));
+    std::fprintf(stderr, "hued: %s\n", failure.what());
+    return kFailureStatus;
+  }
+  hued::CloseCursesTerminal(*terminal, con.screen, CursorAfterLastOutput(con));
+  return status;
+}

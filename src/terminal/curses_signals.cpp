@@ -1,0 +1,84 @@
+// Signal handlers of the terminal device. A handler can reach only globals,
+// so the flag and the crash restore data live at file scope here and nowhere
+// else; they are written before the handlers are installed and only read by
+// the handlers.
+
+#include "terminal/curses_signals.hpp"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace hued {
+
+namespace {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HUED_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define HUED_ADDRESS_SANITIZER 1
+#endif
+
+constexpr int kEndSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
+#if defined(HUED_ADDRESS_SANITIZER)
+// The sanitizer reports faults from its own handlers.
+constexpr int kCrashSignals[] = {SIGABRT};
+#else
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS};
+#endif
+
+volatile sig_atomic_t gEndSignal = 0;
+char gRestoreBytes[512];
+size_t gRestoreLength = 0;
+termios gSavedModes{};
+
+void OnEndSignal(int sig) {
+  gEndSignal = sig;
+}
+
+void OnCrashSignal(int sig) {
+  size_t done = 0;
+  while (done < gRestoreLength) {
+    const ssize_t n = write(STDOUT_FILENO, gRestoreBytes + done, gRestoreLength - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
+  // SA_RESETHAND put back the default action; SA_NODEFER lets it act now.
+  raise(sig);
+}
+
+void SetHandler(int sig, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;  // no SA_RESTART: a waiting read returns at once
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+}
+
+}  // namespace
+
+void InstallSignalHandlers(std::string_view crashRestoreBytes, const termios& savedModes) {
+  gRestoreLength = std::min(crashRestoreBytes.size(), sizeof gRestoreBytes);
+  std::memcpy(gRestoreBytes, crashRestoreBytes.data(), gRestoreLength);
+  gSavedModes = savedModes;
+  gEndSignal = 0;
+  for (int sig : kEndSignals) SetHandler(sig, OnEndSignal, 0);
+  for (int sig : kCrashSignals) SetHandler(sig, OnCrashSignal, SA_RESETHAND | SA_NODEFER);
+}
+
+int ReceivedEndSignal() {
+  return gEndSignal;
+}
+
+void RemoveSignalHandlers() {
+  for (int sig : kEndSignals) SetHandler(sig, SIG_DFL, 0);
+  for (int sig : kCrashSignals) SetHandler(sig, SIG_DFL, 0);
+}
+
+}  // namespace hued

@@ -1,0 +1,171 @@
+// Scratch files and the fault-injecting file service for listing tests. The
+// wrapper counts every call before deciding whether it fails, so "the nth
+// call" means the same thing whichever faults are armed.
+
+#include "kit/listing_support.hpp"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <utility>
+
+namespace hued::test {
+
+std::string MakeScratchDirectory() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/hued-test-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch directory");
+  return pattern;
+}
+
+void RemoveDirectory(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
+}
+
+std::vector<std::string> FilesIn(const std::string& path) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+ScratchDir::ScratchDir() : path(MakeScratchDirectory()) {}
+
+ScratchDir::~ScratchDir() {
+  RemoveDirectory(path);
+}
+
+bool FileExists(const std::string& path) {
+  return std::filesystem::exists(path);
+}
+
+Bytes ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+Clock FixedClock(LocalTime time) {
+  return Clock{[time] { return time; }};
+}
+
+Listing ScratchListing(const ScratchDir& dir, Clock clock) {
+  return ListingOver(PosixFileService(dir.path), std::move(clock));
+}
+
+Listing ListingOver(FileService files, Clock clock) {
+  Listing listing;
+  listing.files = std::move(files);
+  listing.clock = std::move(clock);
+  return listing;
+}
+
+namespace {
+
+// The armed fault that this call meets, if any; counts the call.
+const Fault* CountAndMatch(FaultState& state, FileCall call) {
+  const int any = ++state.calls[static_cast<size_t>(FileCall::Any)];
+  const int ofKind = ++state.calls[static_cast<size_t>(call)];
+  for (const Fault& fault : state.faults) {
+    int counted = 0;
+    if (fault.call == FileCall::Any) counted = any;
+    if (fault.call == call) counted = ofKind;
+    if (counted == 0) continue;
+    if (counted == fault.nth || (fault.repeat && counted > fault.nth)) {
+      ++state.fired;
+      return &fault;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+FaultyFiles InjectFaults(FileService inner) {
+  auto state = std::make_shared<FaultState>();
+  state->inner = std::move(inner);
+  FileService service;
+  service.open = [state](const std::string& name, OpenMode mode) {
+    const Fault* fault = CountAndMatch(*state, FileCall::Open);
+    if (fault != nullptr && !fault->readOnly) return OpenResult{-1, fault->error, false};
+    OpenResult opened = state->inner.open(name, mode);
+    if (opened.error == 0) {
+      state->names[opened.handle] = name;
+      state->readOnlyHandles[opened.handle] = fault != nullptr;
+      if (fault != nullptr) opened.readOnly = true;
+    }
+    return opened;
+  };
+  service.read = [state](FileHandle file, int64_t offset, uint8_t* into, size_t size) {
+    const Fault* fault = CountAndMatch(*state, FileCall::Read);
+    if (fault != nullptr) return IoResult{0, fault->error};
+    return state->inner.read(file, offset, into, size);
+  };
+  service.write = [state](FileHandle file, int64_t offset, const uint8_t* from, size_t size) {
+    const Fault* fault = CountAndMatch(*state, FileCall::Write);
+    if (state->readOnlyHandles[file]) return IoResult{0, EBADF};
+    size_t passed = size;
+    if (fault != nullptr && !fault->shortWrite) return IoResult{0, fault->error};
+    if (fault != nullptr) passed = size / 2;
+    const IoResult result = state->inner.write(file, offset, from, passed);
+    if (result.bytes > 0) {
+      state->writes.push_back(
+          LoggedWrite{state->names[file], offset, Bytes(from, from + static_cast<size_t>(result.bytes))});
+    }
+    return result;
+  };
+  service.close = [state](FileHandle file) {
+    const Fault* fault = CountAndMatch(*state, FileCall::Close);
+    // A failing close still releases the handle, as POSIX close does.
+    const int error = state->inner.close(file);
+    state->names.erase(file);
+    state->readOnlyHandles.erase(file);
+    return fault != nullptr ? fault->error : error;
+  };
+  service.remove = [state](const std::string& name) {
+    const Fault* fault = CountAndMatch(*state, FileCall::Remove);
+    if (fault != nullptr) return fault->error;
+    const int error = state->inner.remove(name);
+    if (error == 0) state->removed.push_back(name);
+    return error;
+  };
+  return FaultyFiles{state, service};
+}
+
+void ArmFault(FaultyFiles& files, Fault fault) {
+  files.state->faults.push_back(fault);
+}
+
+int FaultsFired(const FaultyFiles& files) {
+  return files.state->fired;
+}
+
+int CallsMade(const FaultyFiles& files, FileCall call) {
+  return files.state->calls[static_cast<size_t>(call)];
+}
+
+Bytes ApplyLoggedWrites(Bytes before, const FaultyFiles& files, const std::string& name) {
+  for (const LoggedWrite& write : files.state->writes) {
+    if (write.name != name) continue;
+    const size_t end = static_cast<size_t>(write.offset) + write.bytes.size();
+    if (before.size() < end) before.resize(end, 0);
+    std::copy(write.bytes.begin(), write.bytes.end(), before.begin() + write.offset);
+  }
+  return before;
+}
+
+}  // namespace hued::test

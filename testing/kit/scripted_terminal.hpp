@@ -1,0 +1,63 @@
+// A terminal device for tests: keys come from a script, shown cells are kept
+// for the test to read, and the clock is a value the test sets. An empty key
+// text in the script is one wait that times out. When the script is used up,
+// any waiting read ends the program with kScriptEnded so a test never hangs.
+// With clockFollowsWaits set, a timed-out wait moves the clock on by the
+// time the wait asked for, as if that time had passed. With emptyPollLimit
+// set, that many polls in a row on a used-up script end the program too, so
+// a program that polls without ever waiting cannot spin forever. Without
+// keepHistory nothing shown is kept, for runs where only the outcome counts.
+
+#pragma once
+
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/clock.hpp"
+#include "console/cell_grid.hpp"
+#include "console/console.hpp"
+#include "console/terminal_device.hpp"
+
+namespace hued::test {
+
+inline constexpr int kScriptEnded = 99;
+
+struct ScriptedTerminal {
+  std::deque<std::string> keys;
+  LocalTime time{2026, 12, 22, 13, 45, 0, 0};
+
+  CellGrid shown;
+  CursorView cursor;
+  int shows = 0;
+  int beeps = 0;
+  int discards = 0;
+  std::vector<int> timeouts;             // of every read, in order
+  std::vector<CursorView> cursorsShown;  // of every show, in order
+  bool clockFollowsWaits = false;
+  int emptyPollLimit = 0;  // 0: a poll on a used-up script just finds no key
+  bool keepHistory = true;
+  int emptyPolls = 0;  // in a row, on a used-up script
+};
+
+TerminalDevice MakeDevice(ScriptedTerminal& term);
+Clock MakeClock(ScriptedTerminal& term);
+// A console on the scripted terminal, as the program starts it.
+Console MakeConsole(ScriptedTerminal& term);
+
+// Appends one key text per character of `chars`.
+void TypeKeys(ScriptedTerminal& term, std::string_view chars);
+void TypeKey(ScriptedTerminal& term, std::string keyText);
+
+// The glyphs of a row (1-based) as UTF-8, or of columns [from, to].
+std::string RowText(const CellGrid& grid, int row);
+std::string RowText(const CellGrid& grid, int row, int from, int to);
+// Every row's glyphs joined by newlines.
+std::string ScreenText(const CellGrid& grid);
+// Foreground (with 16 added for blink) of one cell.
+int ForegroundAt(const CellGrid& grid, int row, int col);
+int BackgroundAt(const CellGrid& grid, int row, int col);
+
+}  // namespace hued::test
