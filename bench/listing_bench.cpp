@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/clock.hpp"
+#include "kit/listing_support.hpp"
 #include "listing/listing.hpp"
 #include "listing/records.hpp"
 
@@ -35,16 +36,9 @@ void Append(Bytes& into, const std::array<uint8_t, kIndexRecordSize>& record) {
   into.insert(into.end(), record.begin(), record.end());
 }
 
-void WriteWhole(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // A listing of `records` records as the program lays it out.
 BenchListing MakeListing(int32_t records) {
-  std::string pattern = std::filesystem::temp_directory_path().string() + "/hued-bench-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  BenchListing bench{pattern, {}, {}, {}};
+  BenchListing bench{test::MakeScratchDirectory(), {}, {}, {}};
   bench.index = {static_cast<uint8_t>(records & 0xFF), static_cast<uint8_t>(records >> 8)};
   bench.index.resize(38, 0);
   for (int32_t i = 0; i < records; ++i) {
@@ -58,12 +52,12 @@ BenchListing MakeListing(int32_t records) {
 }
 
 void Restore(const BenchListing& bench) {
-  WriteWhole(bench.directory + "/" + kIndexFileName, bench.index);
-  WriteWhole(bench.directory + "/" + kDataFileName, bench.data);
+  test::WriteFileBytes(bench.directory + "/" + kIndexFileName, bench.index);
+  test::WriteFileBytes(bench.directory + "/" + kDataFileName, bench.data);
 }
 
 void Remove(const BenchListing& bench) {
-  std::filesystem::remove_all(bench.directory);
+  test::RemoveDirectory(bench.directory);
 }
 
 // The delete's steps exactly as defined, one record at a time.

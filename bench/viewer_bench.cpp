@@ -18,6 +18,7 @@
 
 #include "console/console.hpp"
 #include "console/program_exit.hpp"
+#include "kit/listing_support.hpp"
 #include "listing/listing.hpp"
 #include "listing/records.hpp"
 #include "screens/editor.hpp"
@@ -69,12 +70,6 @@ Clock FixedClock() {
   return Clock{[] { return LocalTime{2026, 12, 22, 13, 45, 0, 0}; }};
 }
 
-std::string ScratchDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "hued-bench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch directory");
-  return pattern;
-}
-
 // A listing of `count` records as the program lays it out.
 struct FullListing {
   std::string index;
@@ -102,7 +97,7 @@ void WriteWhole(const std::filesystem::path& path, const std::string& bytes) {
 }
 
 struct ViewerRig {
-  std::string directory = ScratchDirectory();
+  std::string directory = test::MakeScratchDirectory();
   FullListing files = MakeFullListing(kMaxRecordCount);
   BenchDevice bench;
   Console console;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/exit_status.hpp"
 #include "cli/command_line.hpp"
 #include "console/console.hpp"
 #include "console/program_exit.hpp"
@@ -23,16 +24,13 @@
 
 namespace {
 
-constexpr int kFailureStatus = 1;
-constexpr int kUsageStatus = 2;
-
 // A text for standard output; a failed write (a closed or full output) is
 // reported, not hidden behind status 0.
 int PrintAndEnd(const std::string& text) {
   std::fputs(text.c_str(), stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     std::fprintf(stderr, "hued: cannot write to standard output\n");
-    return kFailureStatus;
+    return hued::kExitFailure;
   }
   return 0;
 }
@@ -56,17 +54,17 @@ int main(int argc, char** argv) {
       return PrintAndEnd(hued::VersionText(HUED_VERSION));
     case hued::CommandLineAction::Refuse:
       std::fputs(choice.refusal.c_str(), stderr);
-      return kUsageStatus;
+      return hued::kExitUsage;
     case hued::CommandLineAction::RunEditor:
       break;
   }
   if (isatty(STDIN_FILENO) == 0) {
     std::fprintf(stderr, "hued: standard input is not a terminal\n");
-    return kFailureStatus;
+    return hued::kExitFailure;
   }
   if (isatty(STDOUT_FILENO) == 0) {
     std::fprintf(stderr, "hued: standard output is not a terminal\n");
-    return kFailureStatus;
+    return hued::kExitFailure;
   }
   std::setlocale(LC_ALL, "");
 
@@ -74,7 +72,7 @@ int main(int argc, char** argv) {
   const auto terminal = hued::OpenCursesTerminal(error);
   if (terminal == nullptr) {
     std::fprintf(stderr, "hued: %s\n", error.c_str());
-    return kFailureStatus;
+    return hued::kExitFailure;
   }
 
   hued::Console con;
@@ -84,7 +82,7 @@ int main(int argc, char** argv) {
   listing.files = hued::PosixFileService(".");
   listing.clock = con.clock;
 
-  int status = kFailureStatus;
+  int status = hued::kExitFailure;
   try {
     status = hued::RunHued(con, listing);
   } catch (const hued::ProgramExit& exit) {
@@ -92,7 +90,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& failure) {
     hued::CloseCursesTerminal(*terminal, con.screen, CursorAfterLastOutput(con));
     std::fprintf(stderr, "hued: %s\n", failure.what());
-    return kFailureStatus;
+    return hued::kExitFailure;
   }
   hued::CloseCursesTerminal(*terminal, con.screen, CursorAfterLastOutput(con));
   return status;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/exit_status.hpp"
 #include "console/console.hpp"
 #include "console/program_exit.hpp"
 
@@ -25,7 +26,6 @@ constexpr std::string_view kModuleName = "HUED";
 constexpr size_t kModuleNameWidth = 8;
 // A failure must not look like success to whoever started the program, so
 // every ending through here reports status 1.
-constexpr int kFailureStatus = 1;
 
 uint32_t MessageHash(std::string_view message) {
   uint32_t hash = 2166136261u;
@@ -78,7 +78,7 @@ void BreakEnding(Console& con) {
   con.device.readKey(-1);
   PrintText(con, "", true);
   Present(con);
-  throw ProgramExit{kFailureStatus};
+  throw ProgramExit{kExitFailure};
 }
 
 }  // namespace hued

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 
+#include "base/exit_status.hpp"
 #include "console/keys.hpp"
 #include "console/program_exit.hpp"
 #include "terminal/curses_signals.hpp"
@@ -25,13 +26,13 @@ using Milliseconds = std::chrono::milliseconds;
 
 constexpr int kLongestSliceMs = 1000;
 constexpr int kEarlyReadsOfLostTerminal = 20;
-constexpr int kLostInputStatus = 1;
+constexpr int kLostInputStatus = kExitFailure;
 
 void EndOnSignal(CursesTerminal& terminal) {
   const int sig = ReceivedEndSignal();
   if (sig == 0) return;
   if (sig == SIGHUP) terminal.lost = true;
-  throw ProgramExit{128 + sig};
+  throw ProgramExit{ExitStatusForSignal(sig)};
 }
 
 bool InputHungUp() {
