@@ -3,17 +3,21 @@
 // handed to the editor. "--help" and "--version" need no terminal; the
 // editor needs one on both standard input and output, and without one it
 // says so on standard error and ends with status 1 before touching any file.
+// After a fatal report, once the terminal is restored, standard error gets
+// one line naming the file that failed and the system's reason.
 
 #include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/exit_status.hpp"
+#include "base/failure_text.hpp"
 #include "cli/command_line.hpp"
 #include "console/console.hpp"
 #include "console/program_exit.hpp"
@@ -83,8 +87,9 @@ int main(int argc, char** argv) {
   listing.clock = con.clock;
 
   int status = hued::kExitFailure;
+  std::optional<hued::ServiceFailure> reported;
   try {
-    status = hued::RunHued(con, listing);
+    status = hued::RunHued(con, listing, reported);
   } catch (const hued::ProgramExit& exit) {
     status = exit.status;
   } catch (const std::exception& failure) {
@@ -93,5 +98,8 @@ int main(int argc, char** argv) {
     return hued::kExitFailure;
   }
   hued::CloseCursesTerminal(*terminal, con.screen, CursorAfterLastOutput(con));
+  // The fatal report names only the kind of failure; a log or the shell
+  // also learns which file it was and what the system said.
+  if (reported) std::fprintf(stderr, "hued: %s\n", hued::DescribeFailure(*reported).c_str());
   return status;
 }

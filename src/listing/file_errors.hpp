@@ -7,7 +7,8 @@
 //          ENOSPC EDQUOT (directory full)      "Too many files"
 //          EROFS                               "Permission denied"
 //          anything else (EACCES EPERM EMFILE
-//          ENFILE EISDIR ...)                  "Path/File access error"
+//          ENFILE, EISDIR and ENXIO for a file
+//          that is no regular file ...)        "Path/File access error"
 //   read   anything                            "Path/File access error"
 //   write  ENOSPC EDQUOT EFBIG                 "Disk full"
 //          EROFS                               "Permission denied"
@@ -22,8 +23,11 @@
 //   a write that stores fewer bytes than asked "Disk full"
 //   a position of 0 or less                    "Bad record number"
 //   removing a file the listing holds open     "File already open"
-//   writing a file opened read-only, or using
-//   a listing file that is not open            "Path/File access error"
+//   writing a file opened read-only because
+//   its file system is read-only (EROFS)       "Permission denied"
+//   writing a file opened read-only for any
+//   other reason, or using a listing file
+//   that is not open                           "Path/File access error"
 
 #pragma once
 

@@ -3,17 +3,25 @@
 // the whole block has moved, so a write is in the file when the call returns
 // and nothing is buffered between calls. A file that may not be opened for
 // writing (EACCES, EPERM or EROFS on O_RDWR) is opened read-only instead and
-// reported so; when that fails too, the first refusal is the one reported.
+// reported so, with that refusal; when that fails too, the first refusal is
+// the one reported. Every open is non-blocking, since a FIFO would hold
+// open() until a writer came and a device may wait for its line; what turns
+// out not to be a regular file is closed again at once, and a regular file
+// is put back into blocking mode. A call interrupted by a signal is retried
+// unless the program has been told to end.
 
 #include "listing/file_service.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <string>
 #include <utility>
+
+#include "base/end_signal.hpp"
 
 namespace hued {
 
@@ -25,34 +33,51 @@ bool MayOnlyBeRead(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
 }
 
-int OpenRetrying(const std::string& path, int flags) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, kNewFileMode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+// 0 when `fd` is a regular file, now in blocking mode; otherwise the refusal,
+// with the descriptor closed.
+int KeepRegularFile(int fd) {
+  struct stat info {};
+  int refusal = 0;
+  if (::fstat(fd, &info) != 0) {
+    refusal = errno;
+  } else if (S_ISDIR(info.st_mode)) {
+    refusal = EISDIR;
+  } else if (!S_ISREG(info.st_mode)) {
+    refusal = ENXIO;  // what open() itself answers for a socket
+  } else {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) refusal = errno;
+  }
+  if (refusal != 0) ::close(fd);
+  return refusal;
+}
+
+OpenResult OpenRegularFile(const std::string& path, int flags, bool readOnly, int writeRefusal) {
+  // O_NOCTTY: a terminal device must not become the program's terminal on its way to being refused.
+  const int fd = RetryWhileInterrupted(
+      [&] { return ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, kNewFileMode); });
+  if (fd < 0) return OpenResult{-1, errno};
+  const int refusal = KeepRegularFile(fd);
+  if (refusal != 0) return OpenResult{-1, refusal};
+  return OpenResult{fd, 0, readOnly, writeRefusal};
 }
 
 OpenResult OpenPath(const std::string& path, OpenMode mode) {
   int flags = O_RDWR | O_CREAT;
   if (mode == OpenMode::ReadExisting) flags = O_RDONLY;
   if (mode == OpenMode::CreateEmpty) flags = O_RDWR | O_CREAT | O_TRUNC;
-  const int fd = OpenRetrying(path, flags);
-  if (fd >= 0) return OpenResult{fd, 0, mode == OpenMode::ReadExisting};
-  const int refusal = errno;
-  if (mode == OpenMode::ReadWriteCreate && MayOnlyBeRead(refusal)) {
-    const int readOnlyFd = OpenRetrying(path, O_RDONLY);
-    if (readOnlyFd >= 0) return OpenResult{readOnlyFd, 0, true};
-  }
-  return OpenResult{-1, refusal, false};
+  const OpenResult opened = OpenRegularFile(path, flags, mode == OpenMode::ReadExisting, 0);
+  if (opened.error == 0 || mode != OpenMode::ReadWriteCreate || !MayOnlyBeRead(opened.error)) return opened;
+  const OpenResult readOnly = OpenRegularFile(path, O_RDONLY, true, opened.error);
+  return readOnly.error == 0 ? readOnly : opened;
 }
 
 IoResult ReadAt(FileHandle file, int64_t offset, uint8_t* into, size_t size) {
   size_t done = 0;
   while (done < size) {
-    const ssize_t got =
-        ::pread(file, into + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got = RetryWhileInterrupted([&] {
+      return ::pread(file, into + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    });
     if (got < 0) return IoResult{static_cast<int64_t>(done), errno};
     if (got == 0) break;
     done += static_cast<size_t>(got);
@@ -63,9 +88,9 @@ IoResult ReadAt(FileHandle file, int64_t offset, uint8_t* into, size_t size) {
 IoResult WriteAt(FileHandle file, int64_t offset, const uint8_t* from, size_t size) {
   size_t done = 0;
   while (done < size) {
-    const ssize_t put =
-        ::pwrite(file, from + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
+    const ssize_t put = RetryWhileInterrupted([&] {
+      return ::pwrite(file, from + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    });
     if (put < 0) return IoResult{static_cast<int64_t>(done), errno};
     if (put == 0) break;
     done += static_cast<size_t>(put);

@@ -1,6 +1,9 @@
 // The seam for file access: whole-block reads and writes at byte offsets on
 // numbered handles. `main` uses the POSIX service on the current directory;
 // tests wrap it to make a chosen call fail. Errors are errno values (0: none).
+// Only regular files are opened (a symbolic link to one is followed): a
+// directory is refused with EISDIR, a FIFO, socket or device with ENXIO, and
+// no open ever waits.
 
 #pragma once
 
@@ -27,6 +30,9 @@ struct OpenResult {
   FileHandle handle = -1;
   int error = 0;
   bool readOnly = false;
+  // Why a file asked for writing was opened read-only: the system's refusal
+  // of writing (EROFS, EACCES, EPERM); 0 when reading was all that was asked.
+  int writeRefusal = 0;
 };
 
 struct IoResult {

@@ -29,6 +29,7 @@ struct Listing {
     FileHandle handle = -1;
     bool readOnly = false;
     std::string name;
+    int writeRefusal = 0;  // the system's reason for readOnly, if it gave one
   };
   std::optional<OpenFile> index;
   std::optional<OpenFile> data;
@@ -45,7 +46,8 @@ struct ListingEntry {
 
 // Opens both files for reading and writing (creating a missing one empty),
 // closing first whatever listing file is still open. A file that may only be
-// read is opened read-only, and a later write to it fails.
+// read is opened read-only, and a later write to it fails: with "Permission
+// denied" when the file system is read-only, the access error otherwise.
 void OpenListing(Listing& listing);
 // Closes every listing file that is open; nothing open, nothing happens.
 void CloseListing(Listing& listing);

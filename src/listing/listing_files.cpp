@@ -48,7 +48,13 @@ void ReadListingBytes(Listing& listing, ListingFile which, int64_t pos, uint8_t*
 void WriteListingBytes(Listing& listing, ListingFile which, int64_t pos, const uint8_t* from, size_t size) {
   if (pos <= 0) throw ServiceFailure{FileError::BadRecordNumber, NameOf(which)};
   const Listing::OpenFile& file = OpenFileOf(listing, which);
-  if (file.readOnly) throw ServiceFailure{FileError::AccessError, file.name};
+  // A write the system refused at the open fails as that refusal would: a
+  // read-only file system is "Permission denied", any other refusal the
+  // access error.
+  if (file.readOnly) {
+    const FileError kind = file.writeRefusal != 0 ? WriteFailure(file.writeRefusal) : FileError::AccessError;
+    throw ServiceFailure{kind, file.name, file.writeRefusal};
+  }
   const IoResult result = listing.files.write(file.handle, pos - 1, from, size);
   if (result.error != 0) throw ServiceFailure{WriteFailure(result.error), file.name, result.error};
   if (result.bytes < static_cast<int64_t>(size)) throw ServiceFailure{FileError::DiskFull, file.name};
@@ -61,7 +67,7 @@ void OpenListingFile(Listing& listing, std::optional<Listing::OpenFile>& slot, c
   if (opened.error != 0 || opened.handle < 0) {
     throw ServiceFailure{OpenFailure(opened.error), name, opened.error};
   }
-  slot = Listing::OpenFile{opened.handle, opened.readOnly, name};
+  slot = Listing::OpenFile{opened.handle, opened.readOnly, name, opened.writeRefusal};
 }
 
 void CloseListingFile(Listing& listing, std::optional<Listing::OpenFile>& slot) {

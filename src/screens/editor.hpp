@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "base/errors.hpp"
 #include "console/console.hpp"
 #include "listing/listing.hpp"
 
@@ -33,5 +35,8 @@ void WipeAndCreate(Editor& editor);
 // Runs the program and turns a failing service into the fatal report.
 // Returns the exit status: 0 after Quit, 1 after a fatal report or break.
 int RunHued(Console& console, Listing& listing);
+// The same, keeping the failure that the fatal report was made for, so that
+// the exit can say which file failed and why once the terminal is restored.
+int RunHued(Console& console, Listing& listing, std::optional<ServiceFailure>& reported);
 
 }  // namespace hued

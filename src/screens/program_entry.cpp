@@ -27,12 +27,18 @@ void CloseListingAtEnd(Listing& listing) {
 }  // namespace
 
 int RunHued(Console& console, Listing& listing) {
+  std::optional<ServiceFailure> reported;
+  return RunHued(console, listing, reported);
+}
+
+int RunHued(Console& console, Listing& listing, std::optional<ServiceFailure>& reported) {
   Editor editor{.console = console, .listing = listing, .CurrentRecord = 1, .entry = {}, .RecordCount = 0};
   try {
     try {
       RunMainMenu(editor);
       CloseListing(listing);
     } catch (const ServiceFailure& failure) {
+      reported = failure;
       FatalReport(console, failure.message(), [&listing] { CloseListingAtEnd(listing); });
     }
   } catch (const ProgramExit& exit) {

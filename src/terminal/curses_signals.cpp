@@ -1,7 +1,8 @@
 // Signal handlers of the terminal device. A handler can reach only globals,
-// so the flag and the crash restore data live at file scope here and nowhere
-// else; they are written before the handlers are installed and only read by
-// the handlers.
+// so the crash restore data live at file scope here and nowhere else; they
+// are written before the handlers are installed and only read by the
+// handlers. An ending signal goes to the program-wide flag in base, where the
+// file service sees it too.
 
 #include "terminal/curses_signals.hpp"
 
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
+
+#include "base/end_signal.hpp"
 
 namespace hued {
 
@@ -32,13 +35,12 @@ constexpr int kCrashSignals[] = {SIGABRT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS};
 #endif
 
-volatile sig_atomic_t gEndSignal = 0;
 char gRestoreBytes[512];
 size_t gRestoreLength = 0;
 termios gSavedModes{};
 
 void OnEndSignal(int sig) {
-  gEndSignal = sig;
+  RecordEndSignal(sig);
 }
 
 void OnCrashSignal(int sig) {
@@ -67,13 +69,13 @@ void InstallSignalHandlers(std::string_view crashRestoreBytes, const termios& sa
   gRestoreLength = std::min(crashRestoreBytes.size(), sizeof gRestoreBytes);
   std::memcpy(gRestoreBytes, crashRestoreBytes.data(), gRestoreLength);
   gSavedModes = savedModes;
-  gEndSignal = 0;
+  ClearEndSignal();
   for (int sig : kEndSignals) SetHandler(sig, OnEndSignal, 0);
   for (int sig : kCrashSignals) SetHandler(sig, OnCrashSignal, SA_RESETHAND | SA_NODEFER);
 }
 
 int ReceivedEndSignal() {
-  return gEndSignal;
+  return PendingEndSignal();
 }
 
 void RemoveSignalHandlers() {

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pty_session.hpp"
+#include "pty/pty_session.hpp"
 
 namespace hued::e2e {
 namespace {
@@ -198,7 +198,8 @@ TEST_P(OddListingFile, EndsTheViewerWithTheFatalReportAndChangesNothing) {
   EXPECT_EQ(FileBytes(dir, other), other == "HUE.IDX" ? listing.index : listing.data);
 
   if (c.ending == Ending::TerminalCloses) return;  // nobody left to read standard error
-  const std::string line = "hued: " + std::string(c.file) + ": " + ReasonOf(c.kind) + " (Path/File access error)";
+  const std::string line =
+      "hued: " + std::string(c.file) + ": " + ReasonOf(c.kind) + " (Path/File access error)";
   EXPECT_NE(AfterRestore().find(line + "\r\n"), std::string::npos)
       << "no \"" << line << "\" after the terminal was restored in:\n"
       << AfterRestore();
@@ -218,7 +219,8 @@ std::vector<OddFileCase> OddCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(E2e, OddListingFile, ::testing::ValuesIn(OddCases()), [](const auto& info) {
-  std::string name = std::string(info.param.file) + "_" + NameOf(info.param.kind) + "_" + NameOf(info.param.ending);
+  std::string name =
+      std::string(info.param.file) + "_" + NameOf(info.param.kind) + "_" + NameOf(info.param.ending);
   name.erase(name.find('.'), 1);
   return name;
 });

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pty_session.hpp"
+#include "pty/pty_session.hpp"
 
 namespace hued::e2e {
 namespace {
@@ -62,9 +62,8 @@ std::vector<Step> StepsOf(Command command) {
               {"newname\r", "", 7, 31},
               {"|01\r", "Hit any key to return to system"}};
     case Command::Edit:
-      return {{"e", "(Q) - Save your changes"},
-              {"a", "Active: No "},
-              {"q", "Hit any key to return to system"}};
+      return {
+          {"e", "(Q) - Save your changes"}, {"a", "Active: No "}, {"q", "Hit any key to return to system"}};
     case Command::Delete:
       return {{"d", "Are you sure you want to delete this record? [Y/N]"},
               {"y", "Hit any key to return to system"}};
@@ -75,8 +74,8 @@ std::vector<Step> StepsOf(Command command) {
 bool CanMountPrivately() {
   if (geteuid() != 0) return false;
   const std::string probe = MakeScratchDirectory();
-  const std::string command = "/usr/bin/unshare -m /bin/sh -c 'mount -t tmpfs -o size=16k hued-probe \"" + probe +
-                              "\" && mount -o remount,ro \"" + probe + "\"' >/dev/null 2>&1";
+  const std::string command = "/usr/bin/unshare -m /bin/sh -c 'mount -t tmpfs -o size=16k hued-probe \"" +
+                              probe + "\" && mount -o remount,ro \"" + probe + "\"' >/dev/null 2>&1";
   const bool works = std::system(command.c_str()) == 0;
   RemoveDirectory(probe);
   return works;
@@ -101,8 +100,8 @@ struct RefusedWrite : ::testing::TestWithParam<Command> {
       return session->cursorVisible && at.row == step.row && at.col == step.col;
     });
     if (shown) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "after \"" << step.keys << "\" no \"" << step.text << "\" (or field at "
-                                         << step.row << "," << step.col << ") on\n"
+    return ::testing::AssertionFailure() << "after \"" << step.keys << "\" no \"" << step.text
+                                         << "\" (or field at " << step.row << "," << step.col << ") on\n"
                                          << ScreenText(*session);
   }
 
@@ -143,10 +142,13 @@ TEST_P(RefusedWrite, OnAReadOnlyFileSystemIsPermissionDenied) {
   options.binary = "/usr/bin/unshare";
   // The listing copied onto a fresh tmpfs, which is then made read-only:
   // the mount lives and dies with the program's own mount namespace.
-  options.args = {"-m", "/bin/sh", "-c",
+  options.args = {"-m",
+                  "/bin/sh",
+                  "-c",
                   "mount -t tmpfs -o size=64k hued-ro ro && cp HUE.IDX HUE.DAT ro/ && "
                   "mount -o remount,ro ro && cd ro && exec \"$1\"",
-                  "sh", HUED_BINARY};
+                  "sh",
+                  HUED_BINARY};
   options.workDir = dir;
   const std::string line = RunUntilRefused(options, "Permission denied in module HUED     at address ");
   EXPECT_TRUE(line.starts_with("hued: HUE.")) << line;
@@ -163,8 +165,8 @@ TEST_P(RefusedWrite, OnFilesTheUserMayOnlyReadIsAnAccessError) {
   ASSERT_EQ(chmod((dir + "/HUE.DAT").c_str(), 0444), 0);
   SessionOptions options;
   options.binary = "/usr/bin/setpriv";
-  options.args = {"--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody), "--clear-groups",
-                  HUED_BINARY};
+  options.args = {"--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody),
+                  "--clear-groups", HUED_BINARY};
   options.workDir = dir;
   const std::string line = RunUntilRefused(options, "Path/File access error in module HUED     at address ");
   EXPECT_TRUE(line.starts_with("hued: HUE.")) << line;

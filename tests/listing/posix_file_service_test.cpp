@@ -1,14 +1,19 @@
 // The POSIX file service on real files: whole-block transfers at offsets,
 // short reads at the end, creation and emptying, a second handle on an open
 // file, a file that may only be read opened read-only, and real errors (a
-// missing directory, a full device) reaching the listing's messages.
+// missing directory, a full file system) reaching the listing's messages.
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -77,16 +82,49 @@ TEST_F(PosixFileServiceTest, MissingDirectoryFailsTheOpen) {
   EXPECT_EQ(nowhere.open("HUE.IDX", OpenMode::ReadWriteCreate).error, ENOENT);
 }
 
-TEST_F(PosixFileServiceTest, FullDeviceIsDiskFull) {
-  Listing listing = test::ListingOver(PosixFileService("/dev"));
-  OpenListingFile(listing, listing.data, "full", OpenMode::ReadWriteCreate);
+// A file system with no room left: a 16k tmpfs filled up, in a child with a
+// mount namespace of its own; where the system allows no such mount, a
+// file-size limit of nothing refuses the write the same way (EFBIG). The
+// listing files are regular files, so a full device cannot stand in.
+int OnFullFileSystem(const std::string& dir) {
+  const bool mounted = unshare(CLONE_NEWNS) == 0 &&
+                       mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                       mount("hued-full", dir.c_str(), "tmpfs", 0, "size=16k") == 0;
+  test::WriteFileBytes(dir + "/HUE.DAT", {});
+  if (mounted) {
+    const Bytes filler(4096, 0xAA);
+    FILE* fill = std::fopen((dir + "/filler").c_str(), "wb");
+    if (fill == nullptr) return 10;
+    while (std::fwrite(filler.data(), 1, filler.size(), fill) == filler.size() && std::fflush(fill) == 0) {
+    }
+    std::fclose(fill);
+  } else {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit nothing{0, 0};
+    if (setrlimit(RLIMIT_FSIZE, &nothing) != 0) return 11;
+  }
+  Listing listing = test::ListingOver(PosixFileService(dir));
+  OpenListingFile(listing, listing.data, "HUE.DAT", OpenMode::ReadWriteCreate);
   try {
     WriteDataRecord(listing, 1, DataRecord{0, "|01", "12-22-2026"});
     ADD_FAILURE() << "the write went through";
+    return 1;
   } catch (const ServiceFailure& failure) {
     EXPECT_EQ(failure.message(), "Disk full");
+    if (failure.message() != "Disk full") return 2;
   }
   CloseListing(listing);
+  return 0;
+}
+
+TEST_F(PosixFileServiceTest, FullFileSystemIsDiskFull) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(OnFullFileSystem(dir.path));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // Runs `check` without the power to override file permissions: as root, in a

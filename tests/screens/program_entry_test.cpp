@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -114,6 +115,28 @@ INSTANTIATE_TEST_SUITE_P(
         // The wipe cannot delete the index file.
         FailureCase{"WipeRemove", true, "wx", {FileCall::Remove, 1, EROFS}, "Permission denied"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// The failure the report was made for is handed to the exit with its file
+// and the system's error number, so that it can say what went wrong.
+TEST_F(EntryFixture, ReportedFailureKeepsItsFileAndSystemError) {
+  WriteTwoRecords();
+  test::ArmFault(files, {FileCall::Read, 3, EIO});  // the count, with both files open
+  test::TypeKeys(term, "vx");
+  std::optional<ServiceFailure> reported;
+  EXPECT_EQ(RunHued(con, listing, reported), 1);
+  ASSERT_TRUE(reported.has_value());
+  EXPECT_EQ(reported->kind, FileError::AccessError);
+  EXPECT_EQ(reported->file, "HUE.IDX");
+  EXPECT_EQ(reported->systemError, EIO);
+}
+
+TEST_F(EntryFixture, QuitReportsNoFailure) {
+  WriteTwoRecords();
+  test::TypeKeys(term, "vqq");
+  std::optional<ServiceFailure> reported;
+  EXPECT_EQ(RunHued(con, listing, reported), 0);
+  EXPECT_FALSE(reported.has_value());
+}
 
 // After Quit the listing that the viewer left open cannot be closed.
 TEST_F(EntryFixture, CloseFailingAfterQuitReportsBelowTheClosingLine) {
