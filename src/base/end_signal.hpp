@@ -1,8 +1,9 @@
 // The ending signal (SIGHUP, SIGTERM, ...) that has arrived and not yet ended
-// the program. The terminal's handler records it here and the next key read
-// acts on it; the file service looks at it too, so that a system call
-// interrupted by that signal is never simply retried: a blocked call must not
-// keep a program that was told to end. Recording is async-signal-safe.
+// the program. A signal handler records it here, and the program ends by it
+// at its next key read; the file service looks at it too, so that a system
+// call interrupted by that signal is never simply retried: a blocked call
+// must not keep a program that was told to end. Recording is
+// async-signal-safe.
 
 #pragma once
 
