@@ -17,6 +17,7 @@ inline constexpr char kEsc = 27;
 inline constexpr char kBackspace = 8;
 inline constexpr char kTab = 9;
 inline constexpr char kCtrlC = 3;
+inline constexpr char kCtrlZ = 26;
 
 // Scan codes of the two-character key texts.
 inline constexpr unsigned char kF1 = 59;  // F1-F10 are 59-68

@@ -28,6 +28,11 @@ struct TerminalDevice {
   // Discards keys typed ahead.
   std::function<void()> discardInput;
   std::function<void()> beep;
+  // Gives the terminal back to the shell (its own modes and screen), stops
+  // the program as a job control stop does, and returns once the program is
+  // continued, with the terminal taken over again and every cell repainted.
+  // Empty on devices that cannot stop.
+  std::function<void()> suspend;
 };
 
 }  // namespace hued

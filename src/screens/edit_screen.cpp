@@ -13,6 +13,7 @@
 #include "base/ascii.hpp"
 #include "console/field_entry.hpp"
 #include "console/key_wait.hpp"
+#include "console/suspend.hpp"
 #include "listing/listing.hpp"
 #include "preview/color_preview.hpp"
 #include "screens/editor.hpp"
@@ -86,6 +87,8 @@ void EditScreen(Editor& editor) {
     } else if (key == "q") {
       UpdateRecord(editor.listing, editor.CurrentRecord, entry);
       return;
+    } else if (IsSuspendKey(key)) {
+      SuspendProgram(con);
     }
   }
 }

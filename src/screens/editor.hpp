@@ -20,6 +20,8 @@ struct Editor {
   ListingEntry entry;
   // The count the viewer read when it last drew the screen.
   int16_t RecordCount = 0;
+  // The text of the viewer's last search, for "n"; empty before the first.
+  std::string lastFind;
 };
 
 // The whole program: main menu loop until Quit, which prints the closing line.

@@ -11,7 +11,9 @@
 #include "base/ascii.hpp"
 #include "console/console.hpp"
 #include "console/key_wait.hpp"
+#include "console/suspend.hpp"
 #include "screens/editor.hpp"
+#include "screens/help_screen.hpp"
 
 namespace hued {
 
@@ -118,6 +120,10 @@ void RunMainMenu(Editor& editor) {
     } else if (key == "q") {
       PrintClosingLine(editor.console);
       return;
+    } else if (IsHelpKey(key)) {
+      ShowHelpScreen(editor.console, HelpFor::MainMenu);
+    } else if (IsSuspendKey(key)) {
+      SuspendProgram(editor.console);
     }
   }
 }

@@ -12,6 +12,7 @@
 #include "listing/listing.hpp"
 #include "preview/color_preview.hpp"
 #include "screens/editor.hpp"
+#include "screens/viewer_keys.hpp"
 #include "screens/viewer_steps.hpp"
 
 namespace hued {
@@ -117,7 +118,8 @@ void ShowViewer(Editor& editor) {
     if (!OpenForDrawing(editor)) return;
     DrawRecordScreen(editor);
     // The listing files stay open while the viewer waits.
-    const std::string key = AsciiLower(WaitKey(editor.console));
+    const std::string typed = WaitKey(editor.console);
+    const std::string key = AsciiLower(typed);
     if (key == "[") {
       editor.CurrentRecord =
           editor.CurrentRecord == 1 ? editor.RecordCount : static_cast<int16_t>(editor.CurrentRecord - 1);
@@ -132,6 +134,8 @@ void ShowViewer(Editor& editor) {
       EditScreen(editor);
     } else if (key == "q") {
       return;
+    } else {
+      ActOnMoreViewerKeys(editor, typed);
     }
   }
 }

@@ -181,6 +181,7 @@ TerminalDevice CursesDevice(const std::shared_ptr<CursesTerminal>& terminal) {
   device.beep = [terminal] {
     if (terminal->open && !terminal->lost) beep();
   };
+  device.suspend = [terminal] { SuspendTerminal(*terminal); };
   return device;
 }
 

@@ -83,4 +83,29 @@ void RemoveSignalHandlers() {
   for (int sig : kCrashSignals) SetHandler(sig, SIG_DFL, 0);
 }
 
+bool StopUntilContinued() {
+  struct sigaction stopAction {};
+  stopAction.sa_handler = SIG_DFL;
+  sigemptyset(&stopAction.sa_mask);
+  struct sigaction previous {};
+  sigaction(SIGTSTP, &stopAction, &previous);
+  if (previous.sa_handler == SIG_IGN) {
+    sigaction(SIGTSTP, &previous, nullptr);
+    return false;
+  }
+  sigset_t stopOnly;
+  sigemptyset(&stopOnly);
+  sigaddset(&stopOnly, SIGTSTP);
+  sigset_t previousMask;
+  sigprocmask(SIG_UNBLOCK, &stopOnly, &previousMask);
+  // The default action stops the process before raise returns; in an
+  // orphaned process group the kernel drops the signal and this returns
+  // at once, which leaves the program running as it was.
+  raise(SIGTSTP);
+  sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+  // ncurses' own handler (for a SIGTSTP sent from outside) comes back.
+  sigaction(SIGTSTP, &previous, nullptr);
+  return true;
+}
+
 }  // namespace hued

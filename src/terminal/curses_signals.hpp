@@ -20,5 +20,9 @@ void InstallSignalHandlers(std::string_view crashRestoreBytes, const termios& sa
 int ReceivedEndSignal();
 // Back to the default actions (the terminal is restored).
 void RemoveSignalHandlers();
+// Stops the process with SIGTSTP's default action and returns once it is
+// continued. False when SIGTSTP is ignored (whoever started the program
+// asked for no stops) and nothing was done.
+bool StopUntilContinued();
 
 }  // namespace hued

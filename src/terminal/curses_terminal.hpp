@@ -48,5 +48,8 @@ void ShowCells(CursesTerminal& terminal, const CellGrid& grid, CursorView cursor
 // Paints every cell again, as after a resize.
 void RepaintAll(CursesTerminal& terminal);
 std::string ReadKey(CursesTerminal& terminal, int timeoutMs);
+// Restores the terminal, stops the program, and takes the terminal back
+// with every cell repainted once it is continued.
+void SuspendTerminal(CursesTerminal& terminal);
 
 }  // namespace hued

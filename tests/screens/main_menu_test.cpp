@@ -112,7 +112,7 @@ struct MenuFixture : ::testing::Test {
   test::ScriptedTerminal term;
   Console con = test::MakeConsole(term);
   Listing listing = test::ScratchListing(dir);
-  Editor editor{.console = con, .listing = listing, .CurrentRecord = 1, .entry = {}, .RecordCount = 0};
+  Editor editor{.console = con, .listing = listing, .CurrentRecord = 1, .entry = {}, .RecordCount = 0, .lastFind = {}};
   // The screen as shown at every key read, in order.
   std::vector<CellGrid> atRead;
 
@@ -237,7 +237,7 @@ TEST_F(MenuFixture, QuitInEitherCaseEndsTheProgram) {
 
 TEST_F(MenuFixture, FunctionAndCursorKeysRedrawTheSameMenuAndTouchNothing) {
   editor.CurrentRecord = 9;
-  test::TypeKey(term, key::Extended(key::kF1));
+  test::TypeKey(term, key::Extended(key::kF11));
   test::TypeKey(term, key::Extended(key::kUp));
   test::TypeKey(term, key::Extended(key::kDel));
   test::TypeKeys(term, "x");

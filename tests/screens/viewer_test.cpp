@@ -168,7 +168,7 @@ TEST_F(ViewerTest, QuitInEitherCaseReturnsToTheMainMenu) {
 TEST_F(ViewerTest, KeysWithoutACharacterOnlyRedraw) {
   WriteListing(ImageOf(kThree));
   editor.CurrentRecord = 2;
-  for (unsigned char scan : {key::kF1, key::kUp, key::kLeft, key::kDel}) TypeKey(term, key::Extended(scan));
+  for (unsigned char scan : {key::kF11, key::kUp, key::kLeft, key::kDel}) TypeKey(term, key::Extended(scan));
   ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
   EXPECT_EQ(editor.CurrentRecord, 2);
   EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record 2 of 3 "}}));
