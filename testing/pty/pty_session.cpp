@@ -97,6 +97,29 @@ const VTermScreenCallbacks kScreenCallbacks = {
     nullptr, nullptr, nullptr, OnTermProp, nullptr, nullptr, nullptr, nullptr,
 };
 
+// In the child of forkpty: with job control, forks the program into a
+// foreground process group of its own and stays behind as its parent until
+// it ends. Returns only in the program's process.
+void BecomeParentOfProgram(bool underParent) {
+  if (!underParent) return;
+  const pid_t program = fork();
+  if (program < 0) _exit(125);
+  if (program == 0) {
+    setpgid(0, 0);
+    // A process group taking the terminal is sent SIGTTOU until it owns it.
+    signal(SIGTTOU, SIG_IGN);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    signal(SIGTTOU, SIG_DFL);
+    return;
+  }
+  setpgid(program, program);
+  int waitStatus = 0;
+  while (waitpid(program, &waitStatus, 0) < 0) {
+    if (errno != EINTR) _exit(125);
+  }
+  _exit(WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus));
+}
+
 int ExitStatusOf(int waitStatus) {
   if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
   return 128 + WTERMSIG(waitStatus);
@@ -162,6 +185,7 @@ std::unique_ptr<PtySession> StartSession(const SessionOptions& options) {
     if (chdir(session->workDir.c_str()) != 0) _exit(126);
     const rlimit noCoreFiles{0, 0};
     setrlimit(RLIMIT_CORE, &noCoreFiles);
+    BecomeParentOfProgram(options.underParent);
     sigset_t blocked;
     sigemptyset(&blocked);
     for (int sig : options.blockedSignals) sigaddset(&blocked, sig);

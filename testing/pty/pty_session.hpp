@@ -42,6 +42,12 @@ struct SessionOptions {
   std::string workDir;
   // Signals the program starts with blocked (to see how it copes without them).
   std::vector<int> blockedSignals;
+  // Starts the program the way a shell with job control does: under a small
+  // parent that leads the session, in a process group of its own that owns
+  // the terminal. A session leader's own group is orphaned and the kernel
+  // drops the stop signals sent to it; a job under a parent can be stopped.
+  // The parent waits for the program and exits with its status.
+  bool underParent = false;
 };
 
 struct ScreenCell {
