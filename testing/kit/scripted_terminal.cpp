@@ -31,6 +31,7 @@ TerminalDevice MakeDevice(ScriptedTerminal& term) {
   };
   device.discardInput = [&term] { ++term.discards; };
   device.beep = [&term] { ++term.beeps; };
+  device.suspend = [&term] { ++term.suspends; };
   return device;
 }
 

@@ -1,0 +1,117 @@
+// The viewer's further keys in-process: where Home, End, PgUp and PgDn lead,
+// which typed texts are record numbers, and which key waits hand Ctrl+Z to
+// the device's suspend (the main menu, the viewer, the edit screen) and
+// which keep its old meaning (field entry types it, a question takes it as
+// "yes").
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/keys.hpp"
+#include "screens/viewer_keys.hpp"
+#include "screen_fixture.hpp"
+
+namespace hued::test {
+namespace {
+
+struct MoveCase {
+  unsigned char scan;
+  int16_t current;
+  int16_t count;
+  int16_t expected;
+};
+
+class RecordAfterMoves : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(RecordAfterMoves, StopAtTheEnds) {
+  const MoveCase& c = GetParam();
+  EXPECT_EQ(RecordAfterMove(key::Extended(c.scan), c.current, c.count), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, RecordAfterMoves,
+    ::testing::Values(MoveCase{key::kHome, 17, 25, 1}, MoveCase{key::kEnd, 3, 25, 25}, MoveCase{key::kEnd, 1, 1, 1},
+                      MoveCase{key::kPgDn, 1, 25, 11}, MoveCase{key::kPgDn, 15, 25, 25},
+                      MoveCase{key::kPgDn, 25, 25, 25}, MoveCase{key::kPgUp, 25, 25, 15},
+                      MoveCase{key::kPgUp, 10, 25, 1}, MoveCase{key::kPgUp, 11, 25, 1},
+                      MoveCase{key::kPgDn, 32760, 32767, 32767}, MoveCase{key::kPgUp, 1, 1, 1}));
+
+TEST(RecordAfterMoves, OtherKeysAreNoMoves) {
+  for (const std::string& other : {std::string("]"), std::string("g"), key::Extended(key::kUp),
+                                   key::Extended(key::kF1), std::string{'\0', 'g'}}) {
+    EXPECT_FALSE(RecordAfterMove(other, 3, 25).has_value());
+  }
+}
+
+struct NumberCase {
+  const char* text;
+  std::optional<int32_t> number;
+};
+
+class RecordNumbers : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(RecordNumbers, OnlyDigitsWithAnOptionalMinusAreNumbers) {
+  EXPECT_EQ(RecordNumberOf(GetParam().text), GetParam().number);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, RecordNumbers,
+                         ::testing::Values(NumberCase{"7", 7}, NumberCase{"007", 7}, NumberCase{"32767", 32767},
+                                           NumberCase{"0", 0}, NumberCase{"-4", -4}, NumberCase{"", std::nullopt},
+                                           NumberCase{"abc", std::nullopt}, NumberCase{"3x", std::nullopt},
+                                           NumberCase{"1.5", std::nullopt}, NumberCase{"+2", std::nullopt},
+                                           NumberCase{" 5", std::nullopt},
+                                           NumberCase{"99999999999999", std::nullopt}));
+
+using SuspendKeys = ScreenFixture;
+
+const std::string kCtrlZ(1, key::kCtrlZ);
+
+TEST_F(SuspendKeys, MainMenuSuspendsAndDrawsTheMenuAgain) {
+  TypeKey(term, kCtrlZ);
+  ASSERT_TRUE(RunUntilScriptEnds([&] { RunMainMenu(editor); }));
+  EXPECT_EQ(term.suspends, 1);
+  EXPECT_EQ(RowText(Shown(), 23, 32, 48), "(Q) - Quit to DOS");
+}
+
+TEST_F(SuspendKeys, ViewerSuspendsAndShowsTheSameRecord) {
+  WriteListing(ImageOf(NumberedEntries(3)));
+  editor.CurrentRecord = 2;
+  TypeKey(term, kCtrlZ);
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  EXPECT_EQ(term.suspends, 1);
+  EXPECT_EQ(editor.CurrentRecord, 2);
+  EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record 2 of 3 "}}));
+}
+
+TEST_F(SuspendKeys, EditScreenSuspendsAndKeepsTheEntry) {
+  WriteListing(ImageOf(NumberedEntries(3)));
+  TypeKeys(term, "e");
+  TypeKey(term, kCtrlZ);
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  EXPECT_EQ(term.suspends, 1);
+  EXPECT_EQ(RowText(Shown(), 9, 16, 40), "(Q) - Save your changes  ");
+  ExpectFiles(ImageOf(NumberedEntries(3)));
+}
+
+TEST_F(SuspendKeys, FieldEntryTypesCtrlZ) {
+  WriteListing(ImageOf(NumberedEntries(3)));
+  TypeKeys(term, "eh");
+  TypeKey(term, kCtrlZ);
+  TypeKeys(term, "\rq");
+  EXPECT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  EXPECT_EQ(term.suspends, 0);
+  EXPECT_EQ(editor.entry.Handle, kCtrlZ);
+}
+
+TEST_F(SuspendKeys, AQuestionTakesCtrlZAsYes) {
+  WriteListing(ImageOf(NumberedEntries(3)));
+  TypeKeys(term, "d");
+  TypeKey(term, kCtrlZ);
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  EXPECT_EQ(term.suspends, 0);
+  EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record 1 of 2 "}}));
+}
+
+}  // namespace
+}  // namespace hued::test
