@@ -102,7 +102,12 @@ struct ViewerRig {
   BenchDevice bench;
   Console console;
   Listing listing;
-  Editor editor{.console = console, .listing = listing, .CurrentRecord = 1, .entry = {}, .RecordCount = 0, .lastFind = {}};
+  Editor editor{.console = console,
+                .listing = listing,
+                .CurrentRecord = 1,
+                .entry = {},
+                .RecordCount = 0,
+                .lastFind = {}};
 
   ViewerRig() {
     console.device = MakeBenchDevice(bench);

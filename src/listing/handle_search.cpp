@@ -66,7 +66,8 @@ HandleSpan TrimmedHandle(const unsigned char* record) {
 
 // The 1-based number of the first record with the text inside its trimmed
 // handle, looking at bytes [from, to) of the block; 0 when there is none.
-int32_t FirstMatchIn(const std::vector<unsigned char>& block, size_t from, size_t to, const std::string& text) {
+int32_t FirstMatchIn(const std::vector<unsigned char>& block, size_t from, size_t to,
+                     const std::string& text) {
   const unsigned char* base = block.data();
   size_t at = from;
   while (at + text.size() <= to) {
@@ -79,7 +80,8 @@ int32_t FirstMatchIn(const std::vector<unsigned char>& block, size_t from, size_
     if (offset >= handle.begin && offset + text.size() <= handle.end) return static_cast<int32_t>(record + 1);
     // Before the handle the next chance is its first byte; past its start,
     // a later hit in this record would end further out: the next record.
-    at = offset < handle.begin ? record * kRecordSize + handle.begin : (record + 1) * kRecordSize + kHandleOffset;
+    at = offset < handle.begin ? record * kRecordSize + handle.begin
+                               : (record + 1) * kRecordSize + kHandleOffset;
   }
   return 0;
 }

@@ -30,30 +30,20 @@ constexpr HelpItem kMainMenuItems[] = {
 };
 
 constexpr HelpItem kViewerItems[] = {
-    {4, 10, "[", "Back a record"},
-    {4, 50, "]", "Forward a record"},
-    {5, 10, "A", "Add a record"},
-    {5, 50, "D", "Delete this record"},
-    {6, 10, "E", "Edit this record"},
-    {6, 50, "Q", "Quit to the main menu"},
-    {7, 10, "Home", "First record"},
-    {7, 50, "End", "Last record"},
-    {8, 10, "PgUp", "Back 10 records"},
-    {8, 50, "PgDn", "Forward 10 records"},
-    {9, 10, "G", "Go to a record"},
-    {9, 50, "/", "Find a handle"},
-    {10, 10, "N", "Find the next match"},
-    {10, 50, "? or F1", "Show this help"},
+    {4, 10, "[", "Back a record"},        {4, 50, "]", "Forward a record"},
+    {5, 10, "A", "Add a record"},         {5, 50, "D", "Delete this record"},
+    {6, 10, "E", "Edit this record"},     {6, 50, "Q", "Quit to the main menu"},
+    {7, 10, "Home", "First record"},      {7, 50, "End", "Last record"},
+    {8, 10, "PgUp", "Back 10 records"},   {8, 50, "PgDn", "Forward 10 records"},
+    {9, 10, "G", "Go to a record"},       {9, 50, "/", "Find a handle"},
+    {10, 10, "N", "Find the next match"}, {10, 50, "? or F1", "Show this help"},
     {11, 10, "Ctrl+Z", "Suspend HUED"},
 };
 
 constexpr HelpItem kEditItems[] = {
-    {15, 10, "H", "Retype the handle"},
-    {15, 50, "A", "Switch Active"},
-    {16, 10, "C", "Retype the ColorKode"},
-    {16, 50, "L", "Retype the date"},
-    {17, 10, "Q", "Save your changes"},
-    {17, 50, "Ctrl+Z", "Suspend HUED"},
+    {15, 10, "H", "Retype the handle"},    {15, 50, "A", "Switch Active"},
+    {16, 10, "C", "Retype the ColorKode"}, {16, 50, "L", "Retype the date"},
+    {17, 10, "Q", "Save your changes"},    {17, 50, "Ctrl+Z", "Suspend HUED"},
 };
 
 void DrawItem(Console& con, const HelpItem& item) {

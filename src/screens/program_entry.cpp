@@ -32,7 +32,12 @@ int RunHued(Console& console, Listing& listing) {
 }
 
 int RunHued(Console& console, Listing& listing, std::optional<ServiceFailure>& reported) {
-  Editor editor{.console = console, .listing = listing, .CurrentRecord = 1, .entry = {}, .RecordCount = 0, .lastFind = {}};
+  Editor editor{.console = console,
+                .listing = listing,
+                .CurrentRecord = 1,
+                .entry = {},
+                .RecordCount = 0,
+                .lastFind = {}};
   try {
     try {
       RunMainMenu(editor);

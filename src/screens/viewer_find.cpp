@@ -79,7 +79,8 @@ std::optional<int32_t> RecordNumberOf(std::string_view text) {
 
 void GoToRecordCommand(Editor& editor) {
   const std::optional<int32_t> number = RecordNumberOf(AskOnPromptRow(editor, "Go to record: "));
-  if (number && *number >= 1 && *number <= editor.RecordCount) editor.CurrentRecord = static_cast<int16_t>(*number);
+  if (number && *number >= 1 && *number <= editor.RecordCount)
+    editor.CurrentRecord = static_cast<int16_t>(*number);
 }
 
 void FindHandleCommand(Editor& editor) {

@@ -34,7 +34,7 @@ struct ScriptedTerminal {
   int shows = 0;
   int beeps = 0;
   int discards = 0;
-  int suspends = 0;  // calls of the device's suspend
+  int suspends = 0;                      // calls of the device's suspend
   std::vector<int> timeouts;             // of every read, in order
   std::vector<CursorView> cursorsShown;  // of every show, in order
   bool clockFollowsWaits = false;

@@ -17,7 +17,8 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr Milliseconds kLookSlice{10};
 
 std::optional<pid_t> FirstChild(pid_t parent) {
-  const std::string path = "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children";
+  const std::string path =
+      "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children";
   std::ifstream in(path);
   long child = 0;
   if (in >> child && child > 0) return static_cast<pid_t>(child);

@@ -28,34 +28,39 @@ const std::vector<Row> kEditRows = {
 
 std::vector<Row> MainMenuHelpRows() {
   std::vector<Row> rows = {
-      {},                                                                   // 3
-      {{10, "(V) - Edit the HUE listing"}},                                 // 4
+      {},                                                                     // 3
+      {{10, "(V) - Edit the HUE listing"}},                                   // 4
       {{10, "(W) - Wipe the old HUE listing and create a new HUE listing"}},  // 5
-      {{10, "(Q) - Quit to DOS"}},                                          // 6
-      {{10, "(? or F1) - Show this help"}},                                 // 7
-      {{10, "(Ctrl+Z) - Suspend HUED"}},                                    // 8
-      {}, {}, {}, {},                                                       // 9-12
+      {{10, "(Q) - Quit to DOS"}},                                            // 6
+      {{10, "(? or F1) - Show this help"}},                                   // 7
+      {{10, "(Ctrl+Z) - Suspend HUED"}},                                      // 8
+      {},
+      {},
+      {},
+      {},  // 9-12
   };
   rows.insert(rows.end(), kEditRows.begin(), kEditRows.end());  // 13-17
-  for (int row = 18; row <= 25; ++row) rows.push_back(row == 23 ? Row{{29, "Press any key to go back"}} : Row{});
+  for (int row = 18; row <= 25; ++row)
+    rows.push_back(row == 23 ? Row{{29, "Press any key to go back"}} : Row{});
   return rows;
 }
 
 std::vector<Row> ViewerHelpRows() {
   std::vector<Row> rows = {
-      {},                                                                          // 3
-      {{10, "([) - Back a record"}, {50, "(]) - Forward a record"}},               // 4
-      {{10, "(A) - Add a record"}, {50, "(D) - Delete this record"}},              // 5
-      {{10, "(E) - Edit this record"}, {50, "(Q) - Quit to the main menu"}},       // 6
-      {{10, "(Home) - First record"}, {50, "(End) - Last record"}},                // 7
-      {{10, "(PgUp) - Back 10 records"}, {50, "(PgDn) - Forward 10 records"}},     // 8
-      {{10, "(G) - Go to a record"}, {50, "(/) - Find a handle"}},                 // 9
-      {{10, "(N) - Find the next match"}, {50, "(? or F1) - Show this help"}},     // 10
-      {{10, "(Ctrl+Z) - Suspend HUED"}},                                           // 11
-      {},                                                                          // 12
+      {},                                                                       // 3
+      {{10, "([) - Back a record"}, {50, "(]) - Forward a record"}},            // 4
+      {{10, "(A) - Add a record"}, {50, "(D) - Delete this record"}},           // 5
+      {{10, "(E) - Edit this record"}, {50, "(Q) - Quit to the main menu"}},    // 6
+      {{10, "(Home) - First record"}, {50, "(End) - Last record"}},             // 7
+      {{10, "(PgUp) - Back 10 records"}, {50, "(PgDn) - Forward 10 records"}},  // 8
+      {{10, "(G) - Go to a record"}, {50, "(/) - Find a handle"}},              // 9
+      {{10, "(N) - Find the next match"}, {50, "(? or F1) - Show this help"}},  // 10
+      {{10, "(Ctrl+Z) - Suspend HUED"}},                                        // 11
+      {},                                                                       // 12
   };
   rows.insert(rows.end(), kEditRows.begin(), kEditRows.end());  // 13-17
-  for (int row = 18; row <= 25; ++row) rows.push_back(row == 23 ? Row{{29, "Press any key to go back"}} : Row{});
+  for (int row = 18; row <= 25; ++row)
+    rows.push_back(row == 23 ? Row{{29, "Press any key to go back"}} : Row{});
   return rows;
 }
 
@@ -144,14 +149,15 @@ TEST_P(HelpScreens, ListEveryKeyAndAnyKeyGoesBackToTheSameScreen) {
   EXPECT_EQ(WaitForExit(*session), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothScreens, HelpScreens,
-    ::testing::Values(HelpCase{"MainMenuQuestionMark", Screen::MainMenu, false, "x"},
-                      HelpCase{"MainMenuF1", Screen::MainMenu, true, "q"},
-                      HelpCase{"MainMenuF1LeftWithV", Screen::MainMenu, true, "v"},
-                      HelpCase{"ViewerQuestionMark", Screen::Viewer, false, "]"},
-                      HelpCase{"ViewerF1", Screen::Viewer, true, "q"}),
-    [](const ::testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(BothScreens, HelpScreens,
+                         ::testing::Values(HelpCase{"MainMenuQuestionMark", Screen::MainMenu, false, "x"},
+                                           HelpCase{"MainMenuF1", Screen::MainMenu, true, "q"},
+                                           HelpCase{"MainMenuF1LeftWithV", Screen::MainMenu, true, "v"},
+                                           HelpCase{"ViewerQuestionMark", Screen::Viewer, false, "]"},
+                                           HelpCase{"ViewerF1", Screen::Viewer, true, "q"}),
+                         [](const ::testing::TestParamInfo<HelpCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace hued::e2e

@@ -46,7 +46,7 @@ void ExpectShellModes(const PtySession& session) {
 
 struct SuspendCase {
   const char* name;
-  std::string keys;                          // from the main menu to the screen
+  std::string keys;                           // from the main menu to the screen
   std::function<bool(const PtySession&)> on;  // the screen is shown
   std::function<void(PtySession&)> after;     // a key the screen takes afterwards
   std::function<bool(const PtySession&)> then;
@@ -104,14 +104,15 @@ TEST_P(SuspendAndContinue, RestoresTheTerminalWhileStoppedAndRedrawsAfter) {
 
 INSTANTIATE_TEST_SUITE_P(
     KeyWaits, SuspendAndContinue,
-    ::testing::Values(
-        SuspendCase{"MainMenu", "", OnMainMenu, [](PtySession& s) { SendBytes(s, "v"); },
-                    [](const PtySession& s) { return ShowsRecord(s, 1, kCount); }},
-        // End as the terminal sends it in the keypad mode the program set again.
-        SuspendCase{"Viewer", "v]", OnRecord2, [](PtySession& s) { SendKey(s, VTERM_KEY_END); },
-                    [](const PtySession& s) { return ShowsRecord(s, 3, kCount); }},
-        SuspendCase{"EditScreen", "v]e", OnEditForm, [](PtySession& s) { SendBytes(s, "q"); },
-                    [](const PtySession& s) { return OnRecord2(s) && !ScreenContains(s, "Save your changes"); }}),
+    ::testing::Values(SuspendCase{"MainMenu", "", OnMainMenu, [](PtySession& s) { SendBytes(s, "v"); },
+                                  [](const PtySession& s) { return ShowsRecord(s, 1, kCount); }},
+                      // End as the terminal sends it in the keypad mode the program set again.
+                      SuspendCase{"Viewer", "v]", OnRecord2, [](PtySession& s) { SendKey(s, VTERM_KEY_END); },
+                                  [](const PtySession& s) { return ShowsRecord(s, 3, kCount); }},
+                      SuspendCase{"EditScreen", "v]e", OnEditForm, [](PtySession& s) { SendBytes(s, "q"); },
+                                  [](const PtySession& s) {
+                                    return OnRecord2(s) && !ScreenContains(s, "Save your changes");
+                                  }}),
     [](const ::testing::TestParamInfo<SuspendCase>& info) { return std::string(info.param.name); });
 
 TEST(SuspendInFieldEntry, CtrlZIsTypedIntoTheFieldAndNothingStops) {
@@ -124,7 +125,8 @@ TEST(SuspendInFieldEntry, CtrlZIsTypedIntoTheFieldAndNothingStops) {
   ASSERT_TRUE(WaitUntil(*session, [&] { return session->cursorVisible; })) << ScreenText(*session);
   SendBytes(*session, "\x1a");
   // Code page 437 shows character 26 as an arrow.
-  ASSERT_TRUE(WaitUntil(*session, [&] { return CellAt(*session, 16, 31).text == "→"; })) << ScreenText(*session);
+  ASSERT_TRUE(WaitUntil(*session, [&] { return CellAt(*session, 16, 31).text == "→"; }))
+      << ScreenText(*session);
   EXPECT_NE(ProcessState(*program), 'T');
   EXPECT_TRUE(session->altScreen);
   SendBytes(*session, "\r");

@@ -45,8 +45,9 @@ void ExpectPromptInColour12(const PtySession& session, const std::string& prompt
 // "Not found!" in blinking light red where the prompt was; the record stays
 // until a key, and after it.
 void ExpectNotFoundThenSameRecord(PtySession& session, int record) {
-  ASSERT_TRUE(WaitUntil(session, [&] { return VisibleRowText(session, 16) == RowOf({{17, "Not found!"}}); }))
-      << ScreenText(session);
+  ASSERT_TRUE(WaitUntil(session, [&] {
+    return VisibleRowText(session, 16) == RowOf({{17, "Not found!"}});
+  })) << ScreenText(session);
   for (int col = 17; col <= 26; ++col) {
     EXPECT_EQ(CellAt(session, 16, col).fg, PaletteOf(12)) << "column " << col;
     EXPECT_TRUE(CellAt(session, 16, col).blink) << "column " << col;
@@ -94,18 +95,20 @@ TEST_P(FindHandle, ShowsTheFirstMatchAfterTheRecordOnScreen) {
   EXPECT_EQ(WaitForExit(*session), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Searches, FindHandle,
-    ::testing::Values(FindCase{"MatchLater", 1, "jay", 2}, FindCase{"FirstOfTwoMatchesLater", 1, "BLUE", 2},
-                      FindCase{"RecordOnScreenIsPassedOver", 2, "BLUE", 4},
-                      FindCase{"MatchEarlierWithWrap", 4, "FOX", 1},
-                      FindCase{"MatchOfTheRecordOnScreenOnlyViaWrap", 3, "GREEN", 3},
-                      FindCase{"PartInsideWithABlank", 1, "EN A", 3},
-                      FindCase{"LowerCaseTextFindsUpperCaseHandle", 1, "wHaLe", 4},
-                      FindCase{"UpperCaseTextFindsMixedCaseHandle", 1, "GREY OWL", 5},
-                      FindCase{"NoMatch", 3, "ZEBRA", 0},
-                      FindCase{"PaddingBlanksAreNotPartOfTheHandle", 2, "\"FOX \"", 0}),
-    [](const ::testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Searches, FindHandle,
+                         ::testing::Values(FindCase{"MatchLater", 1, "jay", 2},
+                                           FindCase{"FirstOfTwoMatchesLater", 1, "BLUE", 2},
+                                           FindCase{"RecordOnScreenIsPassedOver", 2, "BLUE", 4},
+                                           FindCase{"MatchEarlierWithWrap", 4, "FOX", 1},
+                                           FindCase{"MatchOfTheRecordOnScreenOnlyViaWrap", 3, "GREEN", 3},
+                                           FindCase{"PartInsideWithABlank", 1, "EN A", 3},
+                                           FindCase{"LowerCaseTextFindsUpperCaseHandle", 1, "wHaLe", 4},
+                                           FindCase{"UpperCaseTextFindsMixedCaseHandle", 1, "GREY OWL", 5},
+                                           FindCase{"NoMatch", 3, "ZEBRA", 0},
+                                           FindCase{"PaddingBlanksAreNotPartOfTheHandle", 2, "\"FOX \"", 0}),
+                         [](const ::testing::TestParamInfo<FindCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(FindAgain, NRepeatsTheLastSearchFromTheRecordOnScreenInEitherCase) {
   ListingDir dir(kHandles);

@@ -47,22 +47,20 @@ constexpr VTermKey kPgDn = VTERM_KEY_PAGEDOWN;
 
 INSTANTIATE_TEST_SUITE_P(
     EdgesOfOneTwoAndTwentyFive, ViewerMoves,
-    ::testing::Values(MoveCase{"OneHome", 1, {kHome}, 1}, MoveCase{"OneEnd", 1, {kEnd}, 1},
-                      MoveCase{"OnePgUp", 1, {kPgUp}, 1}, MoveCase{"OnePgDn", 1, {kPgDn}, 1},
-                      MoveCase{"TwoEndFromFirst", 2, {kEnd}, 2}, MoveCase{"TwoHomeFromLast", 2, {kEnd, kHome}, 1},
-                      MoveCase{"TwoPgDnStopsAtLast", 2, {kPgDn}, 2},
-                      MoveCase{"TwoPgDnOnLastStays", 2, {kPgDn, kPgDn}, 2},
-                      MoveCase{"TwoPgUpOnFirstStays", 2, {kPgUp}, 1},
-                      MoveCase{"TwoPgUpStopsAtFirst", 2, {kEnd, kPgUp}, 1},
-                      MoveCase{"TwentyFiveEnd", 25, {kEnd}, 25},
-                      MoveCase{"TwentyFiveHomeFromLast", 25, {kEnd, kHome}, 1},
-                      MoveCase{"TwentyFivePgDnTenOn", 25, {kPgDn}, 11},
-                      MoveCase{"TwentyFivePgDnTwice", 25, {kPgDn, kPgDn}, 21},
-                      MoveCase{"TwentyFivePgDnStopsAtLast", 25, {kPgDn, kPgDn, kPgDn}, 25},
-                      MoveCase{"TwentyFivePgDnOnLastStays", 25, {kEnd, kPgDn}, 25},
-                      MoveCase{"TwentyFivePgUpTenBack", 25, {kEnd, kPgUp}, 15},
-                      MoveCase{"TwentyFivePgUpStopsAtFirst", 25, {kEnd, kPgUp, kPgUp, kPgUp}, 1},
-                      MoveCase{"TwentyFivePgUpOnFirstStays", 25, {kPgUp}, 1}),
+    ::testing::Values(
+        MoveCase{"OneHome", 1, {kHome}, 1}, MoveCase{"OneEnd", 1, {kEnd}, 1},
+        MoveCase{"OnePgUp", 1, {kPgUp}, 1}, MoveCase{"OnePgDn", 1, {kPgDn}, 1},
+        MoveCase{"TwoEndFromFirst", 2, {kEnd}, 2}, MoveCase{"TwoHomeFromLast", 2, {kEnd, kHome}, 1},
+        MoveCase{"TwoPgDnStopsAtLast", 2, {kPgDn}, 2}, MoveCase{"TwoPgDnOnLastStays", 2, {kPgDn, kPgDn}, 2},
+        MoveCase{"TwoPgUpOnFirstStays", 2, {kPgUp}, 1}, MoveCase{"TwoPgUpStopsAtFirst", 2, {kEnd, kPgUp}, 1},
+        MoveCase{"TwentyFiveEnd", 25, {kEnd}, 25}, MoveCase{"TwentyFiveHomeFromLast", 25, {kEnd, kHome}, 1},
+        MoveCase{"TwentyFivePgDnTenOn", 25, {kPgDn}, 11},
+        MoveCase{"TwentyFivePgDnTwice", 25, {kPgDn, kPgDn}, 21},
+        MoveCase{"TwentyFivePgDnStopsAtLast", 25, {kPgDn, kPgDn, kPgDn}, 25},
+        MoveCase{"TwentyFivePgDnOnLastStays", 25, {kEnd, kPgDn}, 25},
+        MoveCase{"TwentyFivePgUpTenBack", 25, {kEnd, kPgUp}, 15},
+        MoveCase{"TwentyFivePgUpStopsAtFirst", 25, {kEnd, kPgUp, kPgUp, kPgUp}, 1},
+        MoveCase{"TwentyFivePgUpOnFirstStays", 25, {kPgUp}, 1}),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
 struct GoToCase {
@@ -110,10 +108,9 @@ TEST_P(GoToRecord, ShowsTheTypedRecordOrKeepsTheOneOnScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Numbers, GoToRecord,
     ::testing::Values(GoToCase{"Valid", "4", 4}, GoToCase{"First", "1", 1}, GoToCase{"Last", "5", 5},
-                      GoToCase{"Zero", "0", 2}, GoToCase{"PastTheEnd", "6", 2},
-                      GoToCase{"Negative", "-3", 2}, GoToCase{"NotANumber", "abc", 2},
-                      GoToCase{"DigitsThenLetters", "3x", 2}, GoToCase{"Empty", "", 2},
-                      GoToCase{"TooLargeForAnyNumber", "99999999999999999999", 2}),
+                      GoToCase{"Zero", "0", 2}, GoToCase{"PastTheEnd", "6", 2}, GoToCase{"Negative", "-3", 2},
+                      GoToCase{"NotANumber", "abc", 2}, GoToCase{"DigitsThenLetters", "3x", 2},
+                      GoToCase{"Empty", "", 2}, GoToCase{"TooLargeForAnyNumber", "99999999999999999999", 2}),
     [](const ::testing::TestParamInfo<GoToCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

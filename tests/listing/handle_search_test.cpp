@@ -3,6 +3,8 @@
 // part of the handle without regard to ASCII case but not the padding, and
 // the one read of the index file it costs however long the listing is.
 
+#include "listing/handle_search.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +14,6 @@
 #include "kit/call_log.hpp"
 #include "kit/listing_images.hpp"
 #include "kit/listing_support.hpp"
-#include "listing/handle_search.hpp"
 #include "listing/listing.hpp"
 
 namespace hued {
@@ -22,8 +23,16 @@ namespace {
 // 5 and 6 begin with code page 437 letters (\x8E and \xE1, whose low seven
 // bits are an ASCII capital and a small letter).
 const std::vector<test::EntryImage> kEntries = {
-    {"RED FOX", "|01"}, {"BLUE JAY", "|02"},   {"GREEN ANT", "|03"},
-    {"blue whale", "|04"}, {"\x8E" "LF", "|05"}, {"\xE1" "BC", "|06"},
+    {"RED FOX", "|01"},
+    {"BLUE JAY", "|02"},
+    {"GREEN ANT", "|03"},
+    {"blue whale", "|04"},
+    {"\x8E"
+     "LF",
+     "|05"},
+    {"\xE1"
+     "BC",
+     "|06"},
 };
 
 struct SearchCase {
@@ -54,23 +63,34 @@ TEST_P(HandleSearch, FindsTheFirstMatchAfterTheGivenRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HandleSearch,
-    ::testing::Values(SearchCase{"NextRecord", 1, "JAY", 2}, SearchCase{"FirstOfTwoLaterMatches", 1, "BLUE", 2},
-                      SearchCase{"GivenRecordIsPassedOver", 2, "BLUE", 4},
-                      SearchCase{"WrapsPastTheLast", 4, "FOX", 1},
-                      SearchCase{"GivenRecordComesLast", 3, "GREEN", 3},
-                      SearchCase{"LowerCaseText", 1, "green", 3}, SearchCase{"LowerCaseHandle", 1, "WHALE", 4},
-                      SearchCase{"MixedCaseBoth", 1, "bLuE wH", 4}, SearchCase{"WholeHandle", 6, "RED FOX", 1},
-                      SearchCase{"NoMatch", 1, "ZEBRA", 0},
-                      SearchCase{"PaddingIsNotPartOfTheHandle", 1, "FOX ", 0},
-                      SearchCase{"LeadingBlankInsideTheHandle", 1, " ANT", 3},
-                      SearchCase{"CodePageLettersOnlyMatchThemselves", 1, "\x84" "lf", 0},
-                      SearchCase{"CodePageLetterAsStored", 1, "\x8E" "lf", 5},
-                      SearchCase{"HighBytesAreNotCaseFolded", 1, "\xC1" "BC", 0},
-                      SearchCase{"HighByteBesideFoldedLetters", 1, "\xE1" "bc", 6},
-                      SearchCase{"AfterBeyondTheCountStartsAtOne", 9, "BLUE", 2},
-                      SearchCase{"AfterZeroStartsAtOne", 0, "RED", 1},
-                      SearchCase{"LongerThanAnyHandle", 1, std::string(36, 'E'), 0},
-                      SearchCase{"EmptyTextIsInTheNextRecord", 6, "", 1}),
+    ::testing::Values(
+        SearchCase{"NextRecord", 1, "JAY", 2}, SearchCase{"FirstOfTwoLaterMatches", 1, "BLUE", 2},
+        SearchCase{"GivenRecordIsPassedOver", 2, "BLUE", 4}, SearchCase{"WrapsPastTheLast", 4, "FOX", 1},
+        SearchCase{"GivenRecordComesLast", 3, "GREEN", 3}, SearchCase{"LowerCaseText", 1, "green", 3},
+        SearchCase{"LowerCaseHandle", 1, "WHALE", 4}, SearchCase{"MixedCaseBoth", 1, "bLuE wH", 4},
+        SearchCase{"WholeHandle", 6, "RED FOX", 1}, SearchCase{"NoMatch", 1, "ZEBRA", 0},
+        SearchCase{"PaddingIsNotPartOfTheHandle", 1, "FOX ", 0},
+        SearchCase{"LeadingBlankInsideTheHandle", 1, " ANT", 3},
+        SearchCase{"CodePageLettersOnlyMatchThemselves", 1,
+                   "\x84"
+                   "lf",
+                   0},
+        SearchCase{"CodePageLetterAsStored", 1,
+                   "\x8E"
+                   "lf",
+                   5},
+        SearchCase{"HighBytesAreNotCaseFolded", 1,
+                   "\xC1"
+                   "BC",
+                   0},
+        SearchCase{"HighByteBesideFoldedLetters", 1,
+                   "\xE1"
+                   "bc",
+                   6},
+        SearchCase{"AfterBeyondTheCountStartsAtOne", 9, "BLUE", 2},
+        SearchCase{"AfterZeroStartsAtOne", 0, "RED", 1},
+        SearchCase{"LongerThanAnyHandle", 1, std::string(36, 'E'), 0},
+        SearchCase{"EmptyTextIsInTheNextRecord", 6, "", 1}),
     [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
 TEST(HandleSearchCost, ReadsTheIndexOnceForTheWholeListing) {

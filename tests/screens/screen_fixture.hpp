@@ -61,7 +61,8 @@ struct ScreenFixture : ::testing::Test {
   ScriptedTerminal term;
   Console con = MakeConsole(term);
   Listing listing = ScratchListing(dir, MakeClock(term));
-  Editor editor{.console = con, .listing = listing, .CurrentRecord = 1, .entry = {}, .RecordCount = 0, .lastFind = {}};
+  Editor editor{
+      .console = con, .listing = listing, .CurrentRecord = 1, .entry = {}, .RecordCount = 0, .lastFind = {}};
 
   void TearDown() override { CloseListing(listing); }
 

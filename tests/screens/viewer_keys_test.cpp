@@ -4,12 +4,13 @@
 // which keep its old meaning (field entry types it, a question takes it as
 // "yes").
 
+#include "screens/viewer_keys.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/keys.hpp"
-#include "screens/viewer_keys.hpp"
 #include "screen_fixture.hpp"
 
 namespace hued::test {
@@ -29,13 +30,14 @@ TEST_P(RecordAfterMoves, StopAtTheEnds) {
   EXPECT_EQ(RecordAfterMove(key::Extended(c.scan), c.current, c.count), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, RecordAfterMoves,
-    ::testing::Values(MoveCase{key::kHome, 17, 25, 1}, MoveCase{key::kEnd, 3, 25, 25}, MoveCase{key::kEnd, 1, 1, 1},
-                      MoveCase{key::kPgDn, 1, 25, 11}, MoveCase{key::kPgDn, 15, 25, 25},
-                      MoveCase{key::kPgDn, 25, 25, 25}, MoveCase{key::kPgUp, 25, 25, 15},
-                      MoveCase{key::kPgUp, 10, 25, 1}, MoveCase{key::kPgUp, 11, 25, 1},
-                      MoveCase{key::kPgDn, 32760, 32767, 32767}, MoveCase{key::kPgUp, 1, 1, 1}));
+INSTANTIATE_TEST_SUITE_P(Keys, RecordAfterMoves,
+                         ::testing::Values(MoveCase{key::kHome, 17, 25, 1}, MoveCase{key::kEnd, 3, 25, 25},
+                                           MoveCase{key::kEnd, 1, 1, 1}, MoveCase{key::kPgDn, 1, 25, 11},
+                                           MoveCase{key::kPgDn, 15, 25, 25}, MoveCase{key::kPgDn, 25, 25, 25},
+                                           MoveCase{key::kPgUp, 25, 25, 15}, MoveCase{key::kPgUp, 10, 25, 1},
+                                           MoveCase{key::kPgUp, 11, 25, 1},
+                                           MoveCase{key::kPgDn, 32760, 32767, 32767},
+                                           MoveCase{key::kPgUp, 1, 1, 1}));
 
 TEST(RecordAfterMoves, OtherKeysAreNoMoves) {
   for (const std::string& other : {std::string("]"), std::string("g"), key::Extended(key::kUp),
@@ -56,8 +58,9 @@ TEST_P(RecordNumbers, OnlyDigitsWithAnOptionalMinusAreNumbers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, RecordNumbers,
-                         ::testing::Values(NumberCase{"7", 7}, NumberCase{"007", 7}, NumberCase{"32767", 32767},
-                                           NumberCase{"0", 0}, NumberCase{"-4", -4}, NumberCase{"", std::nullopt},
+                         ::testing::Values(NumberCase{"7", 7}, NumberCase{"007", 7},
+                                           NumberCase{"32767", 32767}, NumberCase{"0", 0},
+                                           NumberCase{"-4", -4}, NumberCase{"", std::nullopt},
                                            NumberCase{"abc", std::nullopt}, NumberCase{"3x", std::nullopt},
                                            NumberCase{"1.5", std::nullopt}, NumberCase{"+2", std::nullopt},
                                            NumberCase{" 5", std::nullopt},
