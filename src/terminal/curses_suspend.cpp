@@ -16,13 +16,14 @@ namespace {
 // while the shell has the terminal and on again afterwards.
 void LeaveProgramModes(CursesTerminal& terminal) {
   WriteTerminalBytes(CursorResetBytes(terminal.cursor));
-  // Bracketed paste mode, once the device turns it on, is turned off here.
+  // Bracketed paste: once the device turns the mode on, it goes off here
+  // (terminfo BD), or the shell would get its pastes wrapped in markers.
 }
 
 void EnterProgramModes(CursesTerminal& terminal) {
   // Whatever shape the shell left, the next show sets the program's again.
   terminal.cursor.known = false;
-  // Bracketed paste mode, once the device turns it on, is turned on here.
+  // Bracketed paste: and back on here (terminfo BE).
 }
 
 }  // namespace
