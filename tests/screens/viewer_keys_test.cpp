@@ -116,5 +116,33 @@ TEST_F(SuspendKeys, AQuestionTakesCtrlZAsYes) {
   EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record 1 of 2 "}}));
 }
 
+using FindPrompt = ScreenFixture;
+
+// While "Not found!" waits for its key, the prompt is blanked in colour 0
+// as a question is, and what was typed behind it, even past the end of
+// row 16, is gone.
+TEST_F(FindPrompt, NotFoundStandsAloneWhereThePromptWas) {
+  WriteListing(ImageOf(NumberedEntries(3)));
+  const std::string typed(70, 'z');
+  TypeKeys(term, "/" + typed + "\r");
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  EXPECT_EQ(RowText(Shown(), 16), RowOf({{17, "Not found!e: "}}));
+  ExpectRunColor(Shown(), 16, 17, 26, 28);
+  ExpectRunColor(Shown(), 16, 27, 29, 0);
+  EXPECT_EQ(RowText(Shown(), 17), RowOf({}));
+  EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record 1 of 3 "}}));
+  EXPECT_EQ(editor.lastFind, typed);
+}
+
+TEST_F(FindPrompt, ListingIsClosedWhileTheTextIsTyped) {
+  WriteListing(ImageOf(NumberedEntries(3)));
+  TypeKeys(term, "/");
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  EXPECT_EQ(RowText(Shown(), 16), RowOf({{17, "Find handle: "}}));
+  ExpectRunColor(Shown(), 16, 17, 29, 12);
+  EXPECT_FALSE(listing.index.has_value());
+  EXPECT_FALSE(listing.data.has_value());
+}
+
 }  // namespace
 }  // namespace hued::test
