@@ -5,6 +5,12 @@
 // the one it was on. A refused line says "Redo from start" and asks again,
 // so a caller only ever receives a valid value. Keys are read blocking: the
 // screen stands still except for the entry while a field is typed.
+//
+// Input that cannot be typed (a refused byte or character, a character past
+// the limit, a key that beeps) beeps once for a whole burst of input, not
+// once per key. A paste is text, never keys: its first line is typed
+// character by character, and a line break drops the rest of it with one
+// beep, leaving the field open.
 
 #include "console/field_entry.hpp"
 
@@ -20,6 +26,51 @@ namespace hued {
 namespace {
 
 constexpr int kTabWidth = 8;
+
+// Sounds once per burst of input: a refusal that came together with the
+// one before it stays silent.
+struct BurstBeep {
+  Console& con;
+  bool sounded = false;
+
+  void Next(const InputEvent& event) {
+    if (!event.sameBurst) sounded = false;
+  }
+  void Beep() {
+    if (!sounded) con.device.beep();
+    sounded = true;
+  }
+};
+
+InputEvent ReadFieldInput(Console& con) {
+  if (con.device.readInput) return con.device.readInput(-1);
+  InputEvent event;
+  event.text = con.device.readKey(-1);
+  if (!event.text.empty()) event.kind = InputKind::Key;
+  return event;
+}
+
+// Blanks up to the next tab stop; false when the line filled up first.
+bool TypeTab(Console& con, FieldLine& line) {
+  for (int blanks = kTabWidth - static_cast<int>(line.cursor % kTabWidth); blanks > 0; --blanks) {
+    if (!TypeIntoLine(con, line, ' ')) return false;
+  }
+  return true;
+}
+
+// Once one character does not fit, none after it can: the line only grows.
+void TypePaste(Console& con, FieldLine& line, const InputEvent& paste, BurstBeep& beep) {
+  bool refused = paste.refusedSome || paste.cut;
+  for (const char ch : paste.text) {
+    const bool typed = ch == key::kTab ? TypeTab(con, line) : TypeIntoLine(con, line, ch);
+    if (!typed) {
+      refused = true;
+      break;
+    }
+  }
+  beep.sounded = false;
+  if (refused) beep.Beep();
+}
 
 void ShowEntryCursor(Console& con) {
   con.cursorShape = con.insertMode ? CursorShape::Block : CursorShape::Underline;
@@ -49,7 +100,7 @@ std::optional<std::string> FieldValue(const std::string& line) {
 
 // Acts on a key without a character. Cursor and page keys that cannot move
 // within one line beep; every other such key is ignored.
-void ExtendedKey(Console& con, FieldLine& line, unsigned char scan) {
+void ExtendedKey(Console& con, FieldLine& line, unsigned char scan, BurstBeep& beep) {
   switch (scan) {
     case key::kLeft:
       if (line.cursor > 0) --line.cursor;
@@ -83,7 +134,7 @@ void ExtendedKey(Console& con, FieldLine& line, unsigned char scan) {
     case key::kDown:
     case key::kPgUp:
     case key::kPgDn:
-      con.device.beep();
+      beep.Beep();
       break;
     default:
       break;
@@ -96,13 +147,24 @@ std::string EditLine(Console& con) {
   con.insertMode = false;
   ShowEntryCursor(con);
   FieldLine line = StartFieldLine(con);
+  BurstBeep beep{con};
   for (;;) {
     const Position at = CursorCell(line);
     MoveTo(con, at.row, at.col);
     Present(con);
-    const std::string keyText = con.device.readKey(-1);
+    const InputEvent input = ReadFieldInput(con);
+    beep.Next(input);
+    if (input.kind == InputKind::Refused) {
+      beep.Beep();
+      continue;
+    }
+    if (input.kind == InputKind::Paste) {
+      TypePaste(con, line, input, beep);
+      continue;
+    }
+    const std::string& keyText = input.text;
     if (keyText.size() == 2 && keyText[0] == '\0') {
-      ExtendedKey(con, line, static_cast<unsigned char>(keyText[1]));
+      ExtendedKey(con, line, static_cast<unsigned char>(keyText[1]), beep);
       continue;
     }
     if (keyText.size() != 1) continue;
@@ -119,12 +181,10 @@ std::string EditLine(Console& con) {
         EraseFromLine(con, line, 0, line.text.size());
         break;
       case key::kTab:
-        for (int blanks = kTabWidth - static_cast<int>(line.cursor % kTabWidth); blanks > 0; --blanks) {
-          if (!TypeIntoLine(con, line, ' ')) break;
-        }
+        if (!TypeTab(con, line)) beep.Beep();
         break;
       default:
-        TypeIntoLine(con, line, ch);
+        if (!TypeIntoLine(con, line, ch)) beep.Beep();
         break;
     }
   }

@@ -75,10 +75,7 @@ bool TypeIntoLine(Console& con, FieldLine& line, char ch) {
     ++line.cursor;
     return true;
   }
-  if (line.text.size() >= static_cast<size_t>(kFieldLimit)) {
-    con.device.beep();
-    return false;
-  }
+  if (line.text.size() >= static_cast<size_t>(kFieldLimit)) return false;
   const size_t coveredBefore = line.text.size();
   line.text.insert(line.cursor, 1, ch);
   ReachCells(con, line, line.text.size() + 1);

@@ -32,8 +32,8 @@ Position CursorCell(const FieldLine& line);
 Position EndCell(const FieldLine& line);
 
 // A typed character at the cursor: replaces the one under the cursor in
-// overwrite mode, otherwise goes in. False, with a beep, when the line is
-// already at kFieldLimit characters.
+// overwrite mode, otherwise goes in. False when the line is already at
+// kFieldLimit characters: the caller beeps, once for a whole burst.
 bool TypeIntoLine(Console& con, FieldLine& line, char ch);
 // Removes text[from, to) and closes the gap on screen, blanking what the
 // line no longer covers.

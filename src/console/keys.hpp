@@ -37,6 +37,11 @@ inline constexpr unsigned char kCtrlLeft = 115;
 inline constexpr unsigned char kCtrlRight = 116;
 inline constexpr unsigned char kCtrlEnd = 117;
 
+// Keys the key table has no entry for (such as Ctrl+Alt+Up, or a sequence
+// no keyboard sends): one text for all of them, a scan code that no PC key
+// has. Field entry ignores it; a single-key wait returns it like any key.
+inline constexpr unsigned char kUnknown = 255;
+
 // The scan code of Alt+letter (a-z), as on the PC keyboard.
 unsigned char AltLetterScan(char letter);
 

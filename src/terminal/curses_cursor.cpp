@@ -49,7 +49,7 @@ void ApplyCursorShape(CursorControl& control, CursorShape shape) {
   curs_set(plan.visibility);
   if (plan.shapeParameter != 0) {
     const char* bytes = tiparm(control.setShape.c_str(), plan.shapeParameter);
-    if (bytes != nullptr) WriteTerminalBytes(bytes);
+    if (bytes != nullptr) WriteTerminalBytes(TerminfoBytes(bytes));
     control.shapeChanged = true;
   }
   control.shown = shape;

@@ -1,8 +1,10 @@
-// Opening and closing the ncurses terminal. Opening falls back to a common
-// terminal type when TERM names none that terminfo knows (or one that cannot
-// address the cursor), puts the terminal in raw mode (Ctrl+C, Ctrl+S, Ctrl+Q
-// and Ctrl+Z arrive as characters, Enter as 13), and defines one colour pair
-// per PC attribute. Closing leaves the program's last screen behind in the
+// Opening and closing the ncurses terminal. A terminal whose description
+// cannot address the cursor is refused before anything is sent to it; a
+// TERM that names no description (or none at all) falls back to a common
+// terminal type, which is named on standard error at exit. Opening puts the
+// terminal in raw mode (Ctrl+C, Ctrl+S, Ctrl+Q and Ctrl+Z arrive as
+// characters, Enter as 13), turns bracketed paste on where the terminal has
+// it, and defines one colour pair per PC attribute. Closing leaves the program's last screen behind in the
 // normal screen with the cursor after the last output.
 
 #include "terminal/curses_device.hpp"
@@ -15,10 +17,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
+#include "console/keys.hpp"
 #include "terminal/curses_last_screen.hpp"
 #include "terminal/curses_signals.hpp"
 #include "terminal/curses_terminal.hpp"
+#include "terminal/key_table.hpp"
+// Last: its many short macros must not reach the headers above.
+#include <term.h>
 
 namespace hued {
 
@@ -33,23 +41,52 @@ std::string Capability(const char* name) {
   return value;
 }
 
-SCREEN* OpenScreen(const char* type) {
-  SCREEN* screen = newterm(type, stdout, stdin);
-  if (screen == nullptr) return nullptr;
-  if (Capability("cup").empty()) {
-    endwin();
-    delscreen(screen);
-    return nullptr;
-  }
-  return screen;
+enum class Description { Usable, Unknown, CannotAddressCursor };
+
+// Looks the type up without opening a screen, so nothing is sent to a
+// terminal the program cannot use.
+Description DescriptionOf(const char* type) {
+  int status = 0;
+  if (setupterm(type, STDOUT_FILENO, &status) != OK) return Description::Unknown;
+  const bool addressable = !Capability("cup").empty();
+  del_curterm(cur_term);
+  return addressable ? Description::Usable : Description::CannotAddressCursor;
 }
 
-SCREEN* OpenScreenWithFallback() {
-  if (SCREEN* screen = OpenScreen(nullptr)) return screen;
-  for (const char* type : kFallbackTerminals) {
-    if (SCREEN* screen = OpenScreen(type)) return screen;
+struct OpenedScreen {
+  SCREEN* screen = nullptr;
+  std::string note;   // the fallback used instead of TERM
+  std::string error;  // why no screen
+};
+
+OpenedScreen OpenScreenWithFallback() {
+  OpenedScreen opened;
+  const char* term = std::getenv("TERM");
+  const bool termSet = term != nullptr && *term != '\0';
+  if (termSet) {
+    switch (DescriptionOf(term)) {
+      case Description::CannotAddressCursor:
+        opened.error = std::string("the terminal type \"") + term + "\" cannot move the cursor";
+        return opened;
+      case Description::Usable:
+        opened.screen = newterm(term, stdout, stdin);
+        if (opened.screen != nullptr) return opened;
+        break;
+      case Description::Unknown:
+        break;
+    }
   }
-  return nullptr;
+  for (const char* type : kFallbackTerminals) {
+    if (DescriptionOf(type) != Description::Usable) continue;
+    opened.screen = newterm(type, stdout, stdin);
+    if (opened.screen == nullptr) continue;
+    opened.note = termSet ? std::string("TERM=\"") + term + "\" has no usable terminal description; used \"" +
+                                type + "\""
+                          : std::string("TERM is not set; used the terminal description \"") + type + "\"";
+    return opened;
+  }
+  opened.error = "cannot use this terminal";
+  return opened;
 }
 
 void DefineColourPairs(ColourDepth depth) {
@@ -65,48 +102,53 @@ void DefineColourPairs(ColourDepth depth) {
   }
 }
 
-int KeyCodeOfCapability(const char* name) {
-  const std::string sequence = Capability(name);
-  if (sequence.empty()) return 0;
-  return std::max(0, key_defined(sequence.c_str()));
+// The terminal's own sequences for the keys of the key table, where they
+// are control sequences the parser reads whole.
+std::unordered_map<std::string, std::string> TerminalKeys() {
+  std::unordered_map<std::string, std::string> keys;
+  for (const KeyRow& row : KeyTable()) {
+    if (row.capability == nullptr) continue;
+    const std::string sequence = Capability(row.capability);
+    if (sequence.size() < 3 || sequence[0] != '\033' || (sequence[1] != '[' && sequence[1] != 'O')) continue;
+    keys.emplace(sequence.substr(1), key::Extended(row.plain));
+  }
+  return keys;
 }
 
-// The code curses gives `sequence`, teaching it a free code when it has none.
-int KeyCodeOfSequence(const char* sequence, int& nextFreeCode) {
-  const int known = key_defined(sequence);
-  if (known > 0) return known;
-  if (known < 0) return 0;  // a prefix of another key: leave it alone
-  while (keybound(nextFreeCode, 0) != nullptr) ++nextFreeCode;
-  const int code = nextFreeCode++;
-  return define_key(sequence, code) == OK ? code : 0;
+int EscDelay() {
+  const char* text = std::getenv("ESCDELAY");
+  if (text == nullptr) return kEscDelayMs;
+  const int value = std::atoi(text);
+  return value > 0 ? std::min(value, 10'000) : kEscDelayMs;
 }
 
 // Written by the crash handler: shape, attributes, cursor, keypad and screen
 // back to the shell's.
 std::string CrashRestoreBytes(const CursesTerminal& terminal) {
-  return terminal.cursor.resetShape + Capability("sgr0") + Capability("cnorm") + Capability("rmkx") +
-         Capability("rmcup");
+  return TerminfoBytes(terminal.cursor.resetShape) + terminal.pasteOff + TerminfoBytes(Capability("sgr0")) +
+         TerminfoBytes(Capability("cnorm")) + TerminfoBytes(Capability("rmkx")) +
+         TerminfoBytes(Capability("rmcup"));
 }
 
 LastScreenCodes LastScreenCodesOfTerminal(const CursesTerminal& terminal) {
   LastScreenCodes codes;
-  codes.reset = Capability("sgr0");
+  codes.reset = TerminfoBytes(Capability("sgr0"));
   codes.depth = terminal.depth;
   codes.utf8 = terminal.utf8;
   codes.width = COLS;
   codes.fullRowWraps = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
   const std::string setForeground = Capability("setaf");
   const std::string setBackground = Capability("setab");
-  const std::string bold = Capability("bold");
-  const std::string blink = Capability("blink");
-  const std::string reverse = Capability("rev");
+  const std::string bold = TerminfoBytes(Capability("bold"));
+  const std::string blink = TerminfoBytes(Capability("blink"));
+  const std::string reverse = TerminfoBytes(Capability("rev"));
   const bool coloured =
       terminal.depth != ColourDepth::None && !setForeground.empty() && !setBackground.empty();
   codes.setLook = [=](const CellLook& look) {
     std::string out;
     if (coloured) {
-      if (const char* fg = tiparm(setForeground.c_str(), look.foreground)) out += fg;
-      if (const char* bg = tiparm(setBackground.c_str(), look.background)) out += bg;
+      if (const char* fg = tiparm(setForeground.c_str(), look.foreground)) out += TerminfoBytes(fg);
+      if (const char* bg = tiparm(setBackground.c_str(), look.background)) out += TerminfoBytes(bg);
     }
     if (look.bold) out += bold;
     if (look.blink) out += blink;
@@ -120,28 +162,22 @@ LastScreenCodes LastScreenCodesOfTerminal(const CursesTerminal& terminal) {
 
 CursesTerminal::~CursesTerminal() {
   if (!open) return;
+  SetBracketedPaste(*this, false);
   endwin();
   delscreen(screen);
   RemoveSignalHandlers();
 }
 
-void WriteTerminalBytes(std::string_view bytes) {
-  std::fflush(stdout);
-  while (!bytes.empty()) {
-    const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
 std::shared_ptr<CursesTerminal> OpenCursesTerminal(std::string& error) {
   auto terminal = std::make_shared<CursesTerminal>();
   tcgetattr(STDIN_FILENO, &terminal->savedModes);
-  terminal->screen = OpenScreenWithFallback();
-  if (terminal->screen == nullptr) {
-    error = "cannot use this terminal";
+  OpenedScreen opened = OpenScreenWithFallback();
+  if (opened.screen == nullptr) {
+    error = opened.error;
     return nullptr;
   }
+  terminal->screen = opened.screen;
+  terminal->fallbackNote = std::move(opened.note);
   terminal->open = true;
   terminal->utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
@@ -151,7 +187,9 @@ std::shared_ptr<CursesTerminal> OpenCursesTerminal(std::string& error) {
   keypad(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   leaveok(stdscr, TRUE);
-  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscDelayMs);
+  // Input is read by the device, never by curses: curses must not hold
+  // back output because keys are waiting.
+  typeahead(-1);
 
   int colours = 0;
   int pairs = 0;
@@ -162,11 +200,11 @@ std::shared_ptr<CursesTerminal> OpenCursesTerminal(std::string& error) {
   terminal->depth = ColourDepthOf(colours, pairs);
   DefineColourPairs(terminal->depth);
 
-  int nextFreeCode = KEY_MAX + 1;
-  terminal->keyCodes = BuildKeyCodeMap(KeyCodeOfCapability, [&nextFreeCode](const char* sequence) {
-    return KeyCodeOfSequence(sequence, nextFreeCode);
-  });
+  terminal->keys.terminalKeys = TerminalKeys();
+  terminal->keys.escDelayMs = EscDelay();
   terminal->cursor = CursorControlOfTerminal();
+  FindBracketedPaste(*terminal);
+  SetBracketedPaste(*terminal, true);
   InstallSignalHandlers(CrashRestoreBytes(*terminal), terminal->savedModes);
   return terminal;
 }
@@ -175,8 +213,9 @@ TerminalDevice CursesDevice(const std::shared_ptr<CursesTerminal>& terminal) {
   TerminalDevice device;
   device.show = [terminal](const CellGrid& grid, CursorView cursor) { ShowCells(*terminal, grid, cursor); };
   device.readKey = [terminal](int timeoutMs) { return ReadKey(*terminal, timeoutMs); };
+  device.readInput = [terminal](int timeoutMs) { return ReadInput(*terminal, timeoutMs); };
   device.discardInput = [terminal] {
-    if (terminal->open) flushinp();
+    if (terminal->open) DiscardTypedAhead(*terminal);
   };
   device.beep = [terminal] {
     if (terminal->open && !terminal->lost) beep();
@@ -191,9 +230,10 @@ void CloseCursesTerminal(CursesTerminal& terminal, const CellGrid& lastScreen, P
   const bool lost = terminal.lost || ReceivedEndSignal() == SIGHUP;
   std::string after;
   if (!lost) {
-    WriteTerminalBytes(CursorResetBytes(terminal.cursor));
+    WriteTerminalBytes(TerminfoBytes(CursorResetBytes(terminal.cursor)));
+    SetBracketedPaste(terminal, false);
     // Without an alternate screen the program's drawing is still there.
-    if (Capability("rmcup").empty()) after += Capability("clear");
+    if (Capability("rmcup").empty()) after += TerminfoBytes(Capability("clear"));
     after += LastScreenOutput(lastScreen, cursorAfter, LastScreenCodesOfTerminal(terminal));
   }
   endwin();
@@ -201,6 +241,7 @@ void CloseCursesTerminal(CursesTerminal& terminal, const CellGrid& lastScreen, P
   delscreen(terminal.screen);
   terminal.screen = nullptr;
   RemoveSignalHandlers();
+  if (!terminal.fallbackNote.empty()) std::fprintf(stderr, "hued: %s\n", terminal.fallbackNote.c_str());
 }
 
 }  // namespace hued

@@ -1,18 +1,21 @@
-// Reading keys from the terminal. A wait is cut into slices of at most a
-// second so an ending signal that lands just before a wait is still seen.
-// A terminal that has gone away makes every read return at once with
-// nothing: a hang-up on the input, or a run of such early empty reads, ends
-// the program instead of spinning.
+// Reading input from the terminal: raw bytes from standard input go into
+// the key parser, which decides what they are; curses reads nothing. A wait
+// is cut into slices of at most a second so an ending signal that lands
+// just before a wait is still seen. A terminal that has gone away (a
+// hang-up on the input, end of input, a read error) ends the program
+// instead of spinning. An event is part of the burst before it when it
+// came without waiting.
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 
 #include "base/exit_status.hpp"
-#include "console/keys.hpp"
 #include "console/program_exit.hpp"
 #include "terminal/curses_signals.hpp"
 #include "terminal/curses_terminal.hpp"
@@ -25,8 +28,12 @@ using SteadyClock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::milliseconds;
 
 constexpr int kLongestSliceMs = 1000;
-constexpr int kEarlyReadsOfLostTerminal = 20;
 constexpr int kLostInputStatus = kExitFailure;
+constexpr size_t kReadSize = 4096;
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<Milliseconds>(SteadyClock::now().time_since_epoch()).count();
+}
 
 void EndOnSignal(CursesTerminal& terminal) {
   const int sig = ReceivedEndSignal();
@@ -35,73 +42,90 @@ void EndOnSignal(CursesTerminal& terminal) {
   throw ProgramExit{ExitStatusForSignal(sig)};
 }
 
-bool InputHungUp() {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  if (poll(&input, 1, 0) < 0) return false;
-  return (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-}
-
+// The hang-up signal, when it came with the lost input, names the ending.
 [[noreturn]] void EndOnLostInput(CursesTerminal& terminal) {
+  EndOnSignal(terminal);
   terminal.lost = true;
   throw ProgramExit{kLostInputStatus};
 }
 
-// After Esc: a letter typed with it is Alt+letter; anything else goes back
-// to be read as the next key.
-std::string EscOrAltKey() {
-  wtimeout(stdscr, 0);
-  wint_t next = 0;
-  const int status = wget_wch(stdscr, &next);
-  if (status == OK) {
-    std::string alt = AltKeyText(static_cast<int>(next));
-    if (!alt.empty()) return alt;
-    unget_wch(static_cast<wchar_t>(next));
-  } else if (status == KEY_CODE_YES) {
-    ungetch(static_cast<int>(next));
+void FollowResize(CursesTerminal& terminal) {
+  if (!TakeResizeSignal()) return;
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resize_term(size.ws_row, size.ws_col);
   }
-  return std::string(1, key::kEsc);
+  RepaintAll(terminal);
+}
+
+// Waits up to waitMs for bytes and feeds them to the parser; false when
+// none came.
+bool ReadBytes(CursesTerminal& terminal, int waitMs) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  const int ready = poll(&input, 1, waitMs);
+  if (ready < 0) {
+    if (errno == EINTR || errno == EAGAIN) return false;
+    EndOnLostInput(terminal);
+  }
+  if (ready == 0) return false;
+  if ((input.revents & POLLIN) == 0) EndOnLostInput(terminal);  // POLLHUP, POLLERR, POLLNVAL
+  char buffer[kReadSize];
+  const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+  if (n <= 0) EndOnLostInput(terminal);
+  FeedInput(terminal.keys, std::string_view(buffer, static_cast<size_t>(n)), NowMs());
+  return true;
 }
 
 }  // namespace
 
-std::string ReadKey(CursesTerminal& terminal, int timeoutMs) {
+InputEvent ReadInput(CursesTerminal& terminal, int timeoutMs) {
   if (!terminal.open || terminal.lost) throw ProgramExit{kLostInputStatus};
   const auto deadline = SteadyClock::now() + Milliseconds(std::max(timeoutMs, 0));
-  auto timeIsUp = [&] { return timeoutMs >= 0 && SteadyClock::now() >= deadline; };
+  bool waited = false;
   while (true) {
     EndOnSignal(terminal);
+    FollowResize(terminal);
+    if (std::optional<InputEvent> event = NextInput(terminal.keys, NowMs())) {
+      event->sameBurst = !waited;
+      return std::move(*event);
+    }
+    // What is already there is read without counting as a wait.
+    if (ReadBytes(terminal, 0)) continue;
     int sliceMs = kLongestSliceMs;
     if (timeoutMs >= 0) {
       const auto left = std::chrono::ceil<Milliseconds>(deadline - SteadyClock::now()).count();
       sliceMs = static_cast<int>(std::clamp<long long>(left, 0, kLongestSliceMs));
     }
-    wtimeout(stdscr, sliceMs);
-    const auto before = SteadyClock::now();
-    wint_t value = 0;
-    const int status = wget_wch(stdscr, &value);
-
-    if (status == ERR) {
-      EndOnSignal(terminal);
-      if (InputHungUp()) EndOnLostInput(terminal);
-      const bool early = sliceMs > 0 && SteadyClock::now() - before < Milliseconds(sliceMs / 2);
-      terminal.earlyEmptyReads = early ? terminal.earlyEmptyReads + 1 : 0;
-      if (terminal.earlyEmptyReads >= kEarlyReadsOfLostTerminal) EndOnLostInput(terminal);
-      if (timeIsUp()) return {};
-      continue;
-    }
-    terminal.earlyEmptyReads = 0;
-
-    const bool isKeyCode = status == KEY_CODE_YES;
-    if (isKeyCode && value == KEY_RESIZE) {
-      RepaintAll(terminal);
-    } else {
-      const DecodedKey key = DecodeKey(isKeyCode, static_cast<int>(value), terminal.keyCodes);
-      if (key.text.size() == 1 && key.text[0] == key::kEsc) return EscOrAltKey();
-      if (key.beep) beep();
-      if (!key.text.empty()) return key.text;
-    }
-    if (timeIsUp()) return {};
+    const int decideIn = MsUntilDecided(terminal.keys, NowMs());
+    const int waitMs = decideIn >= 0 ? std::min(sliceMs, decideIn) : sliceMs;
+    if (waitMs == 0 && decideIn != 0) return {};  // the caller's time is up
+    waited = true;
+    if (ReadBytes(terminal, waitMs)) continue;
+    if (decideIn == waitMs) continue;  // the parser decides now
+    EndOnSignal(terminal);
+    if (timeoutMs >= 0 && SteadyClock::now() >= deadline) return {};
   }
+}
+
+std::string ReadKey(CursesTerminal& terminal, int timeoutMs) {
+  const auto deadline = SteadyClock::now() + Milliseconds(std::max(timeoutMs, 0));
+  while (true) {
+    int leftMs = timeoutMs;
+    if (timeoutMs >= 0) {
+      const auto left = std::chrono::ceil<Milliseconds>(deadline - SteadyClock::now()).count();
+      leftMs = static_cast<int>(std::max<long long>(left, 0));
+    }
+    InputEvent event = ReadInput(terminal, leftMs);
+    if (event.kind == InputKind::None) return {};
+    // A single-key wait takes no paste and nothing refused.
+    if (event.kind == InputKind::Key) return std::move(event.text);
+  }
+}
+
+void DiscardTypedAhead(CursesTerminal& terminal) {
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  DiscardInput(terminal.keys);
 }
 
 }  // namespace hued

@@ -27,13 +27,16 @@ namespace {
 #define HUED_ADDRESS_SANITIZER 1
 #endif
 
-constexpr int kEndSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
+constexpr int kEndSignals[] = {SIGHUP,  SIGTERM, SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM,
+                               SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGPWR,  SIGSTKFLT, SIGIO};
 #if defined(HUED_ADDRESS_SANITIZER)
 // The sanitizer reports faults from its own handlers.
-constexpr int kCrashSignals[] = {SIGABRT};
+constexpr int kCrashSignals[] = {SIGABRT, SIGTRAP};
 #else
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 #endif
+
+volatile sig_atomic_t gResized = 0;
 
 char gRestoreBytes[512];
 size_t gRestoreLength = 0;
@@ -41,6 +44,10 @@ termios gSavedModes{};
 
 void OnEndSignal(int sig) {
   RecordEndSignal(sig);
+}
+
+void OnResize(int) {
+  gResized = 1;
 }
 
 void OnCrashSignal(int sig) {
@@ -70,8 +77,18 @@ void InstallSignalHandlers(std::string_view crashRestoreBytes, const termios& sa
   std::memcpy(gRestoreBytes, crashRestoreBytes.data(), gRestoreLength);
   gSavedModes = savedModes;
   ClearEndSignal();
+  gResized = 0;
   for (int sig : kEndSignals) SetHandler(sig, OnEndSignal, 0);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) SetHandler(sig, OnEndSignal, 0);
   for (int sig : kCrashSignals) SetHandler(sig, OnCrashSignal, SA_RESETHAND | SA_NODEFER);
+  SetHandler(SIGWINCH, OnResize, 0);
+  SetHandler(SIGXFSZ, SIG_IGN, 0);
+}
+
+bool TakeResizeSignal() {
+  if (gResized == 0) return false;
+  gResized = 0;
+  return true;
 }
 
 int ReceivedEndSignal() {
@@ -80,7 +97,9 @@ int ReceivedEndSignal() {
 
 void RemoveSignalHandlers() {
   for (int sig : kEndSignals) SetHandler(sig, SIG_DFL, 0);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) SetHandler(sig, SIG_DFL, 0);
   for (int sig : kCrashSignals) SetHandler(sig, SIG_DFL, 0);
+  SetHandler(SIGWINCH, SIG_DFL, 0);
 }
 
 bool StopUntilContinued() {

@@ -5,6 +5,7 @@
 // the shell has drawn over it in the meantime. A lost terminal is left
 // alone: nothing can be given back to it.
 
+#include "terminal/curses_device.hpp"
 #include "terminal/curses_signals.hpp"
 #include "terminal/curses_terminal.hpp"
 
@@ -15,15 +16,15 @@ namespace {
 // Modes the program turns on for itself beyond curses' own, turned off
 // while the shell has the terminal and on again afterwards.
 void LeaveProgramModes(CursesTerminal& terminal) {
-  WriteTerminalBytes(CursorResetBytes(terminal.cursor));
-  // Bracketed paste: once the device turns the mode on, it goes off here
-  // (terminfo BD), or the shell would get its pastes wrapped in markers.
+  WriteTerminalBytes(TerminfoBytes(CursorResetBytes(terminal.cursor)));
+  // Or the shell would get its pastes wrapped in markers.
+  SetBracketedPaste(terminal, false);
 }
 
 void EnterProgramModes(CursesTerminal& terminal) {
   // Whatever shape the shell left, the next show sets the program's again.
   terminal.cursor.known = false;
-  // Bracketed paste: and back on here (terminfo BE).
+  SetBracketedPaste(terminal, true);
 }
 
 }  // namespace

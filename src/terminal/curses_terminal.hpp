@@ -14,7 +14,7 @@
 #include "console/terminal_device.hpp"
 #include "terminal/curses_colours.hpp"
 #include "terminal/curses_cursor.hpp"
-#include "terminal/curses_keys.hpp"
+#include "terminal/key_parser.hpp"
 
 namespace hued {
 
@@ -23,7 +23,14 @@ struct CursesTerminal {
   bool open = false;
   bool utf8 = true;
   ColourDepth depth = ColourDepth::Sixteen;
-  KeyCodeMap keyCodes;
+  KeyParser keys;
+  // Bracketed paste on and off, as terminfo strings; empty when the
+  // terminal has no such mode.
+  std::string pasteOn;
+  std::string pasteOff;
+  bool pasteMode = false;
+  // Said on standard error at exit when TERM named no usable description.
+  std::string fallbackNote;
   CursorControl cursor;
   termios savedModes{};  // the terminal's modes before curses changed them
 
@@ -35,7 +42,6 @@ struct CursesTerminal {
   int paintedLines = 0;
   int paintedCols = 0;
 
-  int earlyEmptyReads = 0;  // consecutive reads that gave nothing before their time
   bool lost = false;        // the terminal hung up: nothing more is written to it
 
   ~CursesTerminal();
@@ -43,11 +49,19 @@ struct CursesTerminal {
 
 // Writes bytes straight to the terminal after whatever curses has sent.
 void WriteTerminalBytes(std::string_view bytes);
+// The bytes a terminfo string stands for, through tputs: its padding is
+// honoured (sent as padding characters, or dropped where the terminal
+// needs none), never printed as text.
+std::string TerminfoBytes(std::string_view capability);
+// Fills pasteOn and pasteOff from the description (or TERM).
+void FindBracketedPaste(CursesTerminal& terminal);
 
 void ShowCells(CursesTerminal& terminal, const CellGrid& grid, CursorView cursor);
 // Paints every cell again, as after a resize.
 void RepaintAll(CursesTerminal& terminal);
+InputEvent ReadInput(CursesTerminal& terminal, int timeoutMs);
 std::string ReadKey(CursesTerminal& terminal, int timeoutMs);
+void DiscardTypedAhead(CursesTerminal& terminal);
 // Restores the terminal, stops the program, and takes the terminal back
 // with every cell repainted once it is continued.
 void SuspendTerminal(CursesTerminal& terminal);
