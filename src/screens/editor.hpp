@@ -22,6 +22,9 @@ struct Editor {
   int16_t RecordCount = 0;
   // The text of the viewer's last search, for "n"; empty before the first.
   std::string lastFind;
+  // Set once the main menu has been on screen: keys typed before that are
+  // discarded.
+  bool menuShown = false;
 };
 
 // The whole program: main menu loop until Quit, which prints the closing line.

@@ -106,6 +106,13 @@ std::string ShowMainMenu(Editor& editor) {
   MoveTo(con, 2, 36);
   SetColor(con, 15);
   PrintText(con, "Main Menu");
+  if (!editor.menuShown) {
+    // Keys typed before the menu was first on screen were not meant for
+    // it: a "w" among them would wipe the listing at once.
+    Present(con);
+    con.device.discardInput();
+    editor.menuShown = true;
+  }
   return AsciiLower(WaitKey(con));
 }
 

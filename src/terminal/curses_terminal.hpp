@@ -42,7 +42,7 @@ struct CursesTerminal {
   int paintedLines = 0;
   int paintedCols = 0;
 
-  bool lost = false;        // the terminal hung up: nothing more is written to it
+  bool lost = false;  // the terminal hung up: nothing more is written to it
 
   ~CursesTerminal();
 };

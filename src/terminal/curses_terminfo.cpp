@@ -23,7 +23,7 @@ namespace {
 
 constexpr const char* kPasteOn = "\033[?2004h";
 constexpr const char* kPasteOff = "\033[?2004l";
-constexpr std::string_view kPasteFamilies[] = {"xterm", "screen", "tmux",  "rxvt",    "vte",
+constexpr std::string_view kPasteFamilies[] = {"xterm", "screen",  "tmux",  "rxvt",      "vte",
                                                "gnome", "konsole", "kitty", "alacritty", "foot"};
 
 // tputs takes a plain function: it appends to this while one call runs.

@@ -35,7 +35,7 @@ struct PasteReader {
   std::string firstLine;  // code page 437 bytes
   bool cut = false;
   bool refusedSome = false;
-  bool dropped = false;  // input was discarded during the paste
+  bool dropped = false;   // input was discarded during the paste
   size_t endMatched = 0;  // bytes of ESC [ 2 0 1 ~ seen so far
   Utf8Reader character;
 };
@@ -49,8 +49,8 @@ struct KeyParser {
 
   enum class State { Ground, Escape, EscapeEscape, Sequence, Character, Paste };
   State state = State::Ground;
-  std::string sequence;  // Sequence: the bytes after ESC so far
-  bool alt = false;      // Sequence, Character: an Esc came first
+  std::string sequence;   // Sequence: the bytes after ESC so far
+  bool alt = false;       // Sequence, Character: an Esc came first
   bool overlong = false;  // Sequence: too long to be any key
   Utf8Reader character;
   PasteReader paste;

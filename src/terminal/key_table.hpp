@@ -19,10 +19,10 @@ struct KeyRow {
   unsigned char shift;
   unsigned char ctrl;
   unsigned char alt;
-  char csiFinal;  // ESC [ <mods> final, or 0
-  char ss3Final;  // ESC O final, or 0
-  int tilde;      // ESC [ n <mods> ~, or 0
-  int tildeToo;   // a second number some keypads send for the same key, or 0
+  char csiFinal;           // ESC [ <mods> final, or 0
+  char ss3Final;           // ESC O final, or 0
+  int tilde;               // ESC [ n <mods> ~, or 0
+  int tildeToo;            // a second number some keypads send for the same key, or 0
   const char* capability;  // terminfo key name, or nullptr
 };
 

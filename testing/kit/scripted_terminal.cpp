@@ -16,7 +16,7 @@ TerminalDevice MakeDevice(ScriptedTerminal& term) {
     term.cursorsShown.push_back(cursor);
     ++term.shows;
   };
-  device.readKey = [&term](int timeoutMs) -> std::string {
+  auto readKey = [&term](int timeoutMs) -> std::string {
     if (term.keepHistory) term.timeouts.push_back(timeoutMs);
     if (term.keys.empty()) {
       const bool pollsLeft = term.emptyPollLimit == 0 || ++term.emptyPolls < term.emptyPollLimit;
@@ -29,10 +29,26 @@ TerminalDevice MakeDevice(ScriptedTerminal& term) {
     if (key.empty() && term.clockFollowsWaits && timeoutMs > 0) term.time = AdvancedBy(term.time, timeoutMs);
     return key;
   };
+  device.readKey = std::move(readKey);
   device.discardInput = [&term] { ++term.discards; };
   device.beep = [&term] { ++term.beeps; };
   device.suspend = [&term] { ++term.suspends; };
   return device;
+}
+
+std::function<InputEvent(int)> ScriptedInput(ScriptedTerminal& term, std::function<std::string(int)> readKey) {
+  return [&term, readKey = std::move(readKey)](int timeoutMs) -> InputEvent {
+    if (!term.inputs.empty()) {
+      InputEvent event = std::move(term.inputs.front());
+      term.inputs.pop_front();
+      if (term.keepHistory) term.timeouts.push_back(timeoutMs);
+      return event;
+    }
+    InputEvent event;
+    event.text = readKey(timeoutMs);
+    if (!event.text.empty()) event.kind = InputKind::Key;
+    return event;
+  };
 }
 
 Clock MakeClock(ScriptedTerminal& term) {
@@ -52,6 +68,30 @@ void TypeKeys(ScriptedTerminal& term, std::string_view chars) {
 
 void TypeKey(ScriptedTerminal& term, std::string keyText) {
   term.keys.push_back(std::move(keyText));
+}
+
+void InputKey(ScriptedTerminal& term, std::string keyText, bool sameBurst) {
+  InputEvent event;
+  event.kind = InputKind::Key;
+  event.text = std::move(keyText);
+  event.sameBurst = sameBurst;
+  term.inputs.push_back(std::move(event));
+}
+
+void InputRefusal(ScriptedTerminal& term, bool sameBurst) {
+  InputEvent event;
+  event.kind = InputKind::Refused;
+  event.sameBurst = sameBurst;
+  term.inputs.push_back(std::move(event));
+}
+
+void InputPaste(ScriptedTerminal& term, std::string firstLine, bool cut, bool refusedSome) {
+  InputEvent event;
+  event.kind = InputKind::Paste;
+  event.text = std::move(firstLine);
+  event.cut = cut;
+  event.refusedSome = refusedSome;
+  term.inputs.push_back(std::move(event));
 }
 
 std::string RowText(const CellGrid& grid, int row) {

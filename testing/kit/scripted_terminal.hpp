@@ -11,6 +11,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ inline constexpr int kScriptEnded = 99;
 
 struct ScriptedTerminal {
   std::deque<std::string> keys;
+  // Input events for field entry (pastes, refusals, bursts), read through
+  // ScriptedInput before `keys`; a single-key wait never sees them.
+  std::deque<InputEvent> inputs;
   LocalTime time{2026, 12, 22, 13, 45, 0, 0};
 
   CellGrid shown;
@@ -43,7 +47,10 @@ struct ScriptedTerminal {
   int emptyPolls = 0;  // in a row, on a used-up script
 };
 
+// The device reads key texts only (readInput is left empty).
 TerminalDevice MakeDevice(ScriptedTerminal& term);
+// A readInput for the device: `inputs` first, then key texts from readKey.
+std::function<InputEvent(int)> ScriptedInput(ScriptedTerminal& term, std::function<std::string(int)> readKey);
 Clock MakeClock(ScriptedTerminal& term);
 // A console on the scripted terminal, as the program starts it.
 Console MakeConsole(ScriptedTerminal& term);
@@ -51,6 +58,11 @@ Console MakeConsole(ScriptedTerminal& term);
 // Appends one key text per character of `chars`.
 void TypeKeys(ScriptedTerminal& term, std::string_view chars);
 void TypeKey(ScriptedTerminal& term, std::string keyText);
+// Field-entry input: a key, a refused byte, a bracketed paste; `sameBurst`
+// when it came together with the input before it.
+void InputKey(ScriptedTerminal& term, std::string keyText, bool sameBurst = false);
+void InputRefusal(ScriptedTerminal& term, bool sameBurst = false);
+void InputPaste(ScriptedTerminal& term, std::string firstLine, bool cut, bool refusedSome = false);
 
 // The glyphs of a row (1-based) as UTF-8, or of columns [from, to].
 std::string RowText(const CellGrid& grid, int row);

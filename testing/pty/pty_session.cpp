@@ -190,6 +190,15 @@ std::unique_ptr<PtySession> StartSession(const SessionOptions& options) {
     sigemptyset(&blocked);
     for (int sig : options.blockedSignals) sigaddset(&blocked, sig);
     sigprocmask(SIG_BLOCK, &blocked, nullptr);
+    if (!options.errorFile.empty()) {
+      const int err = open(options.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (err < 0 || dup2(err, STDERR_FILENO) < 0) _exit(126);
+      close(err);
+    }
+    if (options.fileSizeLimit >= 0) {
+      const rlimit fileSize{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &fileSize);
+    }
     execve(argPointers[0], argPointers.data(), envPointers.data());
     _exit(127);
   }

@@ -48,6 +48,10 @@ struct SessionOptions {
   // drops the stop signals sent to it; a job under a parent can be stopped.
   // The parent waits for the program and exits with its status.
   bool underParent = false;
+  // Where standard error goes instead of the terminal; empty for the terminal.
+  std::string errorFile;
+  // RLIMIT_FSIZE of the program in bytes (as prlimit --fsize); negative for none.
+  long long fileSizeLimit = -1;
 };
 
 struct ScreenCell {

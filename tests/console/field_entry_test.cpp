@@ -345,3 +345,128 @@ TEST_F(FieldFixture, CtrlCPrintsBreakAfterTheTypedTextAndEndsWithStatusOne) {
 
 }  // namespace
 }  // namespace hued
+
+// Input as the terminal device hands it to field entry: refused bytes,
+// bursts, bracketed pastes, and key texts that field entry ignores.
+namespace hued {
+namespace {
+
+using test::InputKey;
+using test::InputPaste;
+using test::InputRefusal;
+
+struct InputFixture : ::testing::Test {
+  test::ScriptedTerminal term;
+  Console con = test::MakeConsole(term);
+
+  void SetUp() override { con.device.readInput = test::ScriptedInput(term, con.device.readKey); }
+};
+
+TEST_F(InputFixture, ARefusedByteBeepsAndTheKeysAroundItAreTyped) {
+  InputKey(term, "x");
+  InputRefusal(term);
+  InputKey(term, "y");
+  InputKey(term, kEnter);
+  EXPECT_EQ(ReadField(con, "Handle> "), "xy");
+  EXPECT_EQ(term.beeps, 1);
+}
+
+TEST_F(InputFixture, RefusalsOfOneBurstBeepOnceAndANewBurstBeepsAgain) {
+  InputRefusal(term);
+  InputRefusal(term, true);
+  InputKey(term, "a", true);
+  InputRefusal(term, true);
+  InputRefusal(term);  // after a pause
+  InputKey(term, kEnter);
+  EXPECT_EQ(ReadField(con, ""), "a");
+  EXPECT_EQ(term.beeps, 2);
+}
+
+TEST_F(InputFixture, CharactersPastTheLimitInOneBurstBeepOnce) {
+  for (int i = 0; i < 300; ++i) InputKey(term, "k", i > 0);
+  InputKey(term, kEnter);
+  EXPECT_EQ(ReadField(con, ""), std::string(255, 'k'));
+  EXPECT_EQ(term.beeps, 1);
+}
+
+TEST_F(InputFixture, APasteIsTypedUpToItsFirstLineBreakWithOneBeepAndTheFieldStaysOpen) {
+  InputKey(term, "<");
+  InputPaste(term, "first", true);
+  InputKey(term, ">");
+  InputKey(term, kEnter);
+  EXPECT_EQ(ReadField(con, "Handle> "), "<first>");
+  EXPECT_EQ(term.beeps, 1);
+  EXPECT_EQ(RowText(term.shown, 1, 1, 15), "Handle> <first>");
+}
+
+TEST_F(InputFixture, APasteOfOneLineIsTypedWithoutABeep) {
+  InputPaste(term, "one line", false);
+  InputKey(term, kEnter);
+  EXPECT_EQ(ReadField(con, ""), "one line");
+  EXPECT_EQ(term.beeps, 0);
+}
+
+TEST_F(InputFixture, APasteWithRefusedCharactersBeepsOnce) {
+  InputPaste(term, "ab", false, true);
+  InputKey(term, kEnter);
+  EXPECT_EQ(ReadField(con, ""), "ab");
+  EXPECT_EQ(term.beeps, 1);
+}
+
+TEST_F(InputFixture, AHugePasteFillsTheFieldAndBeepsOnce) {
+  InputPaste(term, std::string(1'000'000, 'p'), false);
+  InputKey(term, kEnter);
+  EXPECT_EQ(ReadField(con, ""), std::string(255, 'p'));
+  EXPECT_EQ(term.beeps, 1);
+}
+
+TEST_F(InputFixture, ControlCharactersOfAPasteAreTextNeverEditingKeysOrABreak) {
+  InputKey(term, "k");
+  const std::string pasted = std::string("a") + kEsc + "b" + kBackspace + "c" + char(key::kCtrlC) + "d";
+  InputPaste(term, pasted, false);
+  InputKey(term, kEnter);
+  EXPECT_EQ(ReadField(con, ""), "k" + pasted);
+}
+
+TEST_F(InputFixture, ATabInAPasteStopsAtTheNextTabStop) {
+  InputPaste(term, "ab\tc", false);
+  InputKey(term, kEnter);
+  EXPECT_EQ(ReadField(con, ""), "ab      c");
+}
+
+struct IgnoredKeyCase {
+  const char* name;
+  std::string keyText;
+};
+
+void PrintTo(const IgnoredKeyCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class IgnoredKeys : public ::testing::TestWithParam<IgnoredKeyCase> {};
+
+// Keys with two-character key texts that are no editing keys change
+// nothing: Alt+Enter does not accept, the unknown key does not empty.
+TEST_P(IgnoredKeys, LeaveTheEntryAsItWas) {
+  test::ScriptedTerminal term;
+  Console con = test::MakeConsole(term);
+  test::TypeKeys(term, "ab");
+  test::TypeKey(term, GetParam().keyText);
+  test::TypeKeys(term, "c\r");
+  EXPECT_EQ(ReadField(con, ""), "abc");
+  EXPECT_EQ(term.beeps, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FieldEntry, IgnoredKeys,
+                         ::testing::Values(IgnoredKeyCase{"AltEnter", key::Extended(28)},
+                                           IgnoredKeyCase{"Alt1", key::Extended(120)},
+                                           IgnoredKeyCase{"AltBackspace", key::Extended(14)},
+                                           IgnoredKeyCase{"AltSpace", key::Extended(57)},
+                                           IgnoredKeyCase{"AltEsc", key::Extended(1)},
+                                           IgnoredKeyCase{"ShiftF1", key::Extended(84)},
+                                           IgnoredKeyCase{"CtrlUp", key::Extended(141)},
+                                           IgnoredKeyCase{"Unknown", key::Extended(key::kUnknown)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hued

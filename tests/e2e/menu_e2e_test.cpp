@@ -204,13 +204,22 @@ TEST(MenuWithoutUtf8, LineDrawingAndShadesComeFromTheTerminalsAlternateSet) {
   EXPECT_EQ(RowText(*session, 1, 1, 29), "Thanks for using KoVARN0Th!!!");
 }
 
+// Standard error goes to a file here, so the closing line stands alone on
+// the screen; the fallback is named there once the terminal is restored.
 TEST(MenuOnUnknownTerminal, FallsBackToACommonTerminalType) {
-  auto session = StartSession(MenuOptions("no-such-terminal-type"));
+  const std::string errorDir = MakeScratchDirectory();
+  SessionOptions options = MenuOptions("no-such-terminal-type");
+  options.errorFile = errorDir + "/stderr";
+  auto session = StartSession(options);
   ASSERT_TRUE(WaitUntil(*session, [&] { return MenuDrawn(*session); })) << ScreenText(*session);
   ExpectMenuLayout(*session, 16);
+  EXPECT_EQ(FileBytes(errorDir, "stderr"), "");
   SendBytes(*session, "q");
   EXPECT_EQ(WaitForExit(*session), 0);
   ExpectClosingLine(*session, 16);
+  EXPECT_EQ(FileBytes(errorDir, "stderr"),
+            "hued: TERM=\"no-such-terminal-type\" has no usable terminal description; used \"xterm-256color\"\n");
+  RemoveDirectory(errorDir);
 }
 
 }  // namespace

@@ -227,6 +227,19 @@ INSTANTIATE_TEST_SUITE_P(ViewerAndWipe, MenuChoice,
                                            Choice{"V", "HUE.IDX NOT FOUND!"}, Choice{"w", "HUEs WIPED!"},
                                            Choice{"W", "HUEs WIPED!"}));
 
+TEST_F(MenuFixture, KeysTypedBeforeTheFirstMenuWasShownAreDiscardedOnceAndOnlyThen) {
+  test::TypeKeys(term, "xxq");
+  int discards = 0;
+  int showsAtDiscard = -1;
+  con.device.discardInput = [&] {
+    ++discards;
+    showsAtDiscard = term.shows;
+  };
+  ASSERT_TRUE(RunUntilQuit());
+  EXPECT_EQ(discards, 1);        // not again when "x" redraws the menu
+  EXPECT_EQ(showsAtDiscard, 1);  // after the first menu reached the screen
+}
+
 TEST_F(MenuFixture, QuitInEitherCaseEndsTheProgram) {
   for (std::string_view quit : {"q", "Q"}) {
     SCOPED_TRACE(quit);
