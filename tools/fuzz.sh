@@ -20,7 +20,7 @@ build_dir="${FUZZ_BUILD_DIR:-$source_dir/build-fuzz}"
 seconds="${FUZZ_SECONDS:-60}"
 workers="${FUZZ_WORKERS:-1}"
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(fuzz_listing fuzz_program); fi
+if [ ${#targets[@]} -eq 0 ]; then targets=(fuzz_listing fuzz_program fuzz_keys); fi
 
 . "$source_dir/tools/packages.sh"
 if [ -z "${CXX:-}" ]; then ensure_debian_packages clang libclang-rt-14-dev pkg-config; fi

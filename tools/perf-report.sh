@@ -23,7 +23,7 @@ mkdir -p "$out"
 echo "== the real binary in a pseudo-terminal" >&2
 "$build/bench/hued_terminal_bench" --summary "$out/terminal.txt" "$@" | tee "$out/terminal.log" >&2
 echo "== listing storage and in-process viewer" >&2
-"$build/bench/hued_bench" --benchmark_filter='DeleteFirstOfFullListing|ForwardKeyToRedrawnViewer|DeleteRecord1Key|FindHandleInFullListing' \
+"$build/bench/hued_bench" --benchmark_filter='DeleteFirstOfFullListing|ForwardKeyToRedrawnViewer|DeleteRecord1Key|FindHandleInFullListing|PasteOneMegabyte' \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_out="$out/storage.json" --benchmark_out_format=json >&2
 
@@ -43,6 +43,7 @@ viewer_us=$(awk -v ms="$(benchmark_ms BM_ForwardKeyToRedrawnViewer)" 'BEGIN { pr
 viewer_delete_ms=$(benchmark_ms BM_DeleteRecord1KeyToRedrawnViewer)
 find_ms=$(benchmark_ms BM_FindHandleInFullListing)
 find_with_files_ms=$(benchmark_ms BM_FindHandleInFullListingWithOpenAndClose)
+paste_ms=$(benchmark_ms BM_PasteOneMegabyteOfLinesIntoAField)
 machine=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
 
 cat <<TABLE
@@ -56,6 +57,7 @@ Measured $(date -u +%Y-%m-%d) on ${machine:-an unknown CPU}, $(nproc) cores, wit
 | "]" key to redrawn viewer, 32767 records | $(fmt %.2f "$(figure redraw_ms)") ms (median; max $(fmt %.2f "$(figure redraw_ms_max)") ms; in-process $viewer_us µs) | < 2 ms |
 | Bytes per viewer redraw ("]") | $(fmt %.0f "$(figure redraw_bytes_same_colorkode)") with the same ColorKode, $(fmt %.0f "$(figure redraw_bytes_new_colorkode)") with another (median) | < 300 |
 | Delete of record 1 of 32767, key to redrawn viewer | $(fmt %.1f "$(figure delete_first_ms)") ms (in-process $(fmt %.1f "$viewer_delete_ms") ms) | |
+| Bracketed paste of 1 MB (short lines) into a field | $(fmt %.1f "$(figure paste_1mb_ms)") ms, $(fmt %.1f "$(figure paste_1mb_cpu_ms)") ms of CPU, $(fmt %.0f "$(figure paste_1mb_bells)") bell (in-process $(fmt %.1f "$paste_ms") ms) | well under 1 s, one bell |
 | Delete of record 1 of 32767, storage alone | $(fmt %.1f "$block_ms") ms; record by record $(fmt %.0f "$one_by_one_ms") ms, ${ratio}x slower | |
 | Find by handle through 32767 records, no match | $(fmt %.2f "$find_ms") ms (with opening and closing the files $(fmt %.2f "$find_with_files_ms") ms) | < 5 ms |
 TABLE

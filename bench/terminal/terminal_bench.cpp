@@ -7,7 +7,8 @@
 // written for it (goals: under 2 ms and 300 bytes), and the time from the
 // "y" that confirms the delete of record 1 to the redrawn viewer. A key's
 // time ends at the last byte the terminal received before the screen fell
-// quiet, so the quiet wait itself is not counted.
+// quiet, so the quiet wait itself is not counted. Last, a bracketed paste of
+// 1 MB into a field: its time, CPU time and bells.
 //
 //   hued_terminal_bench [--seconds N] [--runs N] [--redraws N] [--deletes N]
 //                       [--binary PATH] [--summary FILE]
@@ -269,6 +270,46 @@ bool MeasureFullListing(const Settings& settings, Figures& figures) {
   return ok;
 }
 
+// A bracketed paste of 1 MB of short lines into the add's handle field:
+// the time from sending it to the field showing its first line, the
+// program's CPU time for it and the bells it sent (goals: well under a
+// second, one bell).
+bool MeasurePaste(const Settings& settings, Figures& figures) {
+  const std::string dir = MakeScratchDirectory();
+  WriteFileBytes(dir, "HUE.IDX", IndexFileBytes(1, {{1, "ONE"}}));
+  WriteFileBytes(dir, "HUE.DAT", DataFileBytes({{0, "|01", "12-22-2026"}}));
+  std::string paste = "\x1b[200~";
+  while (paste.size() < (1u << 20)) paste += "pasted words and more words line after line of them\r";
+  paste += "\x1b[201~";
+  auto session = StartSession(Options(settings, dir));
+  bool ok = WaitUntil(*session, [&] { return MenuDrawn(*session); });
+  ok = ok && Respond(*session, "v", [&] { return ViewerShows(*session, 1, 1, "ONE"); }).ms >= 0;
+  ok = ok && Respond(*session, "a", [&] { return ScreenContains(*session, "[Y/N]"); }).ms >= 0;
+  ok = ok && Respond(*session, "y", [&] { return session->cursorVisible; }).ms >= 0;
+  const long long cpuBefore = CpuNanoseconds(session->pid);
+  const size_t outputBefore = session->output.size();
+  const KeyResponse pasted =
+      Respond(*session, paste, [&] { return RowText(*session, 5, 20, 34) == "Handle: pasted "; });
+  const long long cpu = CpuNanoseconds(session->pid) - cpuBefore;
+  const auto bells =
+      std::count(session->output.begin() + static_cast<long>(outputBefore), session->output.end(), '\a');
+  ok = ok && pasted.ms >= 0;
+  if (ok) {
+    std::printf(
+        "1 MB paste into a field: %.1f ms to the typed first line, %.1f ms of CPU, %ld bell(s) "
+        "(goal: well under 1000 ms, one bell)\n",
+        pasted.ms, cpu / 1e6, static_cast<long>(bells));
+    figures.Add("paste_1mb_ms", pasted.ms);
+    figures.Add("paste_1mb_cpu_ms", cpu / 1e6);
+    figures.Add("paste_1mb_bells", static_cast<double>(bells));
+  } else {
+    std::fprintf(stderr, "the paste did not reach the field:\n%s", ScreenText(*session).c_str());
+  }
+  session.reset();
+  RemoveDirectory(dir);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -330,6 +371,7 @@ int main(int argc, char** argv) {
   session.reset();
 
   if (!MeasureFullListing(settings, figures)) return 1;
+  if (!MeasurePaste(settings, figures)) return 1;
   if (!settings.summaryFile.empty()) {
     std::FILE* out = std::fopen(settings.summaryFile.c_str(), "w");
     if (out == nullptr) {

@@ -73,7 +73,9 @@ struct KeysFixture : ::testing::Test {
     return KeysThenText("w", "HUEs WIPED!");
   }
 
-  size_t Bells() const { return static_cast<size_t>(std::count(session->output.begin(), session->output.end(), '\a')); }
+  size_t Bells() const {
+    return static_cast<size_t>(std::count(session->output.begin(), session->output.end(), '\a'));
+  }
   void ExpectFilesUnchanged() const {
     EXPECT_EQ(FileBytes(dir, "HUE.IDX"), IndexFileBytes(2, {kFirst, kSecond}));
     EXPECT_EQ(FileBytes(dir, "HUE.DAT"), DataFileBytes({kFirstData, kSecondData}));
@@ -122,15 +124,20 @@ TEST_P(KeysAtAWait, AnswerTheWaitAsOneKey) {
   EXPECT_EQ(CursorAt(*session).col, 9);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    E2e, KeysAtAWait,
-    ::testing::Values(AltCase{"alt1", "\x1b" "1"}, AltCase{"altEnter", "\x1b\r"}, AltCase{"altBackspace", "\x1b\x7f"},
-                      AltCase{"altSpace", "\x1b "}, AltCase{"shiftF1", "\x1b[1;2P"}, AltCase{"ctrlHome", "\x1b[1;5H"},
-                      AltCase{"ctrlUp", "\x1b[1;5A"}, AltCase{"altLeft", "\x1b[1;3D"}, AltCase{"ctrlPgUp", "\x1b[5;5~"},
-                      AltCase{"shiftLeft", "\x1b[1;2D"}, AltCase{"ctrlDel", "\x1b[3;5~"},
-                      AltCase{"ctrlAltUp", "\x1b[1;7A"}, AltCase{"noSuchKey", "\x1b[99~"},
-                      AltCase{"screenShiftF1", "\x1b[1;2P"}, AltCase{"screenCtrlUp", "\x1b[1;5A"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(E2e, KeysAtAWait,
+                         ::testing::Values(AltCase{"alt1",
+                                                   "\x1b"
+                                                   "1"},
+                                           AltCase{"altEnter", "\x1b\r"}, AltCase{"altBackspace", "\x1b\x7f"},
+                                           AltCase{"altSpace", "\x1b "}, AltCase{"shiftF1", "\x1b[1;2P"},
+                                           AltCase{"ctrlHome", "\x1b[1;5H"}, AltCase{"ctrlUp", "\x1b[1;5A"},
+                                           AltCase{"altLeft", "\x1b[1;3D"}, AltCase{"ctrlPgUp", "\x1b[5;5~"},
+                                           AltCase{"shiftLeft", "\x1b[1;2D"}, AltCase{"ctrlDel", "\x1b[3;5~"},
+                                           AltCase{"ctrlAltUp", "\x1b[1;7A"},
+                                           AltCase{"noSuchKey", "\x1b[99~"},
+                                           AltCase{"screenShiftF1", "\x1b[1;2P"},
+                                           AltCase{"screenCtrlUp", "\x1b[1;5A"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A Latin-1 é between two letters: refused with a beep, the letters kept.
 TEST_F(KeysFixture, AByteThatIsNotUtf8IsRefusedWithABeepAndTheKeysAfterItAreTyped) {
@@ -143,6 +150,20 @@ TEST_F(KeysFixture, AByteThatIsNotUtf8IsRefusedWithABeepAndTheKeysAfterItAreType
   EXPECT_EQ(Bells(), bellsBefore + 1);
   ASSERT_TRUE(KeysThenFieldAt("z", 2, 12));
   EXPECT_EQ(RowText(*session, 2, 1, 12), "Handle> xyz ");
+}
+
+// A terminal without bracketed paste sends pasted text as a burst of keys:
+// characters without a PC glyph in it beep once, not once each.
+TEST_F(KeysFixture, RefusedCharactersOfOneBurstBeepOnce) {
+  Start("vt100");
+  ASSERT_TRUE(OpenWipedNotice());
+  ASSERT_TRUE(KeysThenFieldAt(" ", 2, 9));
+  const size_t bellsBefore = Bells();
+  std::string burst = "a";
+  for (int i = 0; i < 50; ++i) burst += "\xe2\x82\xac";  // the euro sign
+  ASSERT_TRUE(KeysThenFieldAt(burst + "b", 2, 11));
+  EXPECT_EQ(RowText(*session, 2, 1, 11), "Handle> ab ");
+  EXPECT_EQ(Bells(), bellsBefore + 1);
 }
 
 TEST_F(KeysFixture, AByteThatIsNotUtf8AtTheMenuLosesNoKeyAfterIt) {
