@@ -36,7 +36,8 @@ TerminalDevice MakeDevice(ScriptedTerminal& term) {
   return device;
 }
 
-std::function<InputEvent(int)> ScriptedInput(ScriptedTerminal& term, std::function<std::string(int)> readKey) {
+std::function<InputEvent(int)> ScriptedInput(ScriptedTerminal& term,
+                                             std::function<std::string(int)> readKey) {
   return [&term, readKey = std::move(readKey)](int timeoutMs) -> InputEvent {
     if (!term.inputs.empty()) {
       InputEvent event = std::move(term.inputs.front());

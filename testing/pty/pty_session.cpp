@@ -196,7 +196,8 @@ std::unique_ptr<PtySession> StartSession(const SessionOptions& options) {
       close(err);
     }
     if (options.fileSizeLimit >= 0) {
-      const rlimit fileSize{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+      const rlimit fileSize{static_cast<rlim_t>(options.fileSizeLimit),
+                            static_cast<rlim_t>(options.fileSizeLimit)};
       setrlimit(RLIMIT_FSIZE, &fileSize);
     }
     execve(argPointers[0], argPointers.data(), envPointers.data());

@@ -217,8 +217,9 @@ TEST(MenuOnUnknownTerminal, FallsBackToACommonTerminalType) {
   SendBytes(*session, "q");
   EXPECT_EQ(WaitForExit(*session), 0);
   ExpectClosingLine(*session, 16);
-  EXPECT_EQ(FileBytes(errorDir, "stderr"),
-            "hued: TERM=\"no-such-terminal-type\" has no usable terminal description; used \"xterm-256color\"\n");
+  EXPECT_EQ(
+      FileBytes(errorDir, "stderr"),
+      "hued: TERM=\"no-such-terminal-type\" has no usable terminal description; used \"xterm-256color\"\n");
   RemoveDirectory(errorDir);
 }
 
