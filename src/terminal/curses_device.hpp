@@ -2,8 +2,10 @@
 // terminal on standard input and output, fills the TerminalDevice seam, and
 // closes the terminal leaving the program's last screen in the terminal's
 // normal scrollback with the cursor after the last output. Whatever way the
-// program leaves (normal end, fatal report, SIGTERM, SIGINT, a lost
-// terminal, a crash signal) the terminal's modes are restored.
+// program leaves (normal end, fatal report, a lost terminal, any signal
+// whose default action ends the process) the terminal's modes are restored.
+// Input is read here as raw bytes and decided by the key parser; curses
+// only draws.
 
 #pragma once
 

@@ -143,7 +143,7 @@ void PasteCharacterByte(PasteReader& paste, unsigned char byte) {
 bool PasteInputByte(PasteReader& paste, unsigned char byte) {
   if (byte == static_cast<unsigned char>(kPasteEnd[paste.endMatched])) {
     if (++paste.endMatched == kPasteEnd.size()) {
-      if (paste.character.bytesLeft > 0) paste.refusedSome = !paste.cut || paste.refusedSome;
+      if (paste.character.bytesLeft > 0 && !paste.cut) paste.refusedSome = true;
       return true;
     }
     return false;
@@ -179,98 +179,110 @@ void StartSequence(KeyParser& parser, unsigned char introducer, bool alt) {
   parser.overlong = false;
 }
 
-// One byte; returns false when the byte must be read again from the ground
-// state.
+// Each of these takes one byte in its state; false when the byte must be
+// read again from the ground state.
+
+bool EscapeByte(KeyParser& parser, unsigned char byte) {
+  if (byte == '[' || byte == 'O') {
+    StartSequence(parser, byte, false);
+  } else if (byte == kEscByte) {
+    parser.state = State::EscapeEscape;
+  } else if (byte < 0x80) {
+    Emit(parser, Key(AltKeyText(byte)));
+  } else if (StartCharacter(parser.character, byte)) {
+    parser.state = State::Character;
+    parser.alt = true;
+  } else {
+    Emit(parser, Key(std::string(1, key::kEsc)));
+    return false;
+  }
+  return true;
+}
+
+// Esc Esc: Alt before a control sequence, or Alt+Esc.
+bool EscapeEscapeByte(KeyParser& parser, unsigned char byte) {
+  if (byte == '[' || byte == 'O') {
+    StartSequence(parser, byte, true);
+    return true;
+  }
+  Emit(parser, Key(AltKeyText(kEscByte)));
+  return false;
+}
+
+bool SequenceByte(KeyParser& parser, unsigned char byte) {
+  std::string& sequence = parser.sequence;
+  const bool csi = sequence[0] == '[';
+  // The Linux console's F1-F5 are ESC [ [ letter.
+  if (csi && sequence == "[" && byte == '[') {
+    sequence += '[';
+    return true;
+  }
+  const bool final = byte >= 0x40 && byte <= 0x7E;
+  const bool parameter = csi ? (byte >= 0x20 && byte <= 0x3F) : (byte >= 0x30 && byte <= 0x3F);
+  if (!final && !parameter) {
+    Emit(parser, Key(UnfinishedSequenceKey(parser)));
+    return false;
+  }
+  if (sequence.size() < kLongestSequence) {
+    sequence += static_cast<char>(byte);
+  } else {
+    parser.overlong = true;
+  }
+  if (final) FinishSequence(parser);
+  return true;
+}
+
+bool CharacterByte(KeyParser& parser, unsigned char byte) {
+  switch (ContinueCharacter(parser.character, byte)) {
+    case Utf8Step::More:
+      return true;
+    case Utf8Step::Done: {
+      if (parser.alt) {
+        Emit(parser, Key(key::Extended(key::kUnknown)));
+        return true;
+      }
+      const int cp437 = Cp437CharacterByte(parser.character.codePoint);
+      Emit(parser, cp437 < 0 ? Refusal() : Key(std::string(1, static_cast<char>(cp437))));
+      return true;
+    }
+    case Utf8Step::Broken:
+      Emit(parser, Refusal());
+      return false;
+  }
+  return true;
+}
+
+void PasteByte(KeyParser& parser, unsigned char byte) {
+  if (!PasteInputByte(parser.paste, byte)) return;
+  InputEvent event;
+  event.kind = InputKind::Paste;
+  event.text = std::move(parser.paste.firstLine);
+  event.cut = parser.paste.cut;
+  event.refusedSome = parser.paste.refusedSome;
+  const bool dropped = parser.paste.dropped;
+  parser.paste = PasteReader{};
+  if (dropped) {
+    parser.state = State::Ground;
+  } else {
+    Emit(parser, std::move(event));
+  }
+}
+
 bool StepByte(KeyParser& parser, unsigned char byte) {
   switch (parser.state) {
     case State::Ground:
       GroundByte(parser, byte);
       return true;
     case State::Escape:
-      if (byte == '[' || byte == 'O') {
-        StartSequence(parser, byte, false);
-      } else if (byte == kEscByte) {
-        parser.state = State::EscapeEscape;
-      } else if (byte < 0x80) {
-        Emit(parser, Key(AltKeyText(byte)));
-      } else if (StartCharacter(parser.character, byte)) {
-        parser.state = State::Character;
-        parser.alt = true;
-      } else {
-        Emit(parser, Key(std::string(1, key::kEsc)));
-        return false;
-      }
-      return true;
+      return EscapeByte(parser, byte);
     case State::EscapeEscape:
-      if (byte == '[' || byte == 'O') {
-        StartSequence(parser, byte, true);
-        return true;
-      }
-      Emit(parser, Key(AltKeyText(kEscByte)));
-      return false;
-    case State::Sequence: {
-      std::string& sequence = parser.sequence;
-      const bool csi = sequence[0] == '[';
-      // The Linux console's F1-F5 are ESC [ [ letter.
-      if (csi && sequence == "[[" && byte >= 0x40 && byte <= 0x7E) {
-        sequence += static_cast<char>(byte);
-        FinishSequence(parser);
-        return true;
-      }
-      if (csi && sequence == "[" && byte == '[') {
-        sequence += '[';
-        return true;
-      }
-      const bool parameter = csi ? (byte >= 0x20 && byte <= 0x3F) : (byte >= 0x30 && byte <= 0x3F);
-      if (parameter) {
-        if (sequence.size() < kLongestSequence) {
-          sequence += static_cast<char>(byte);
-        } else {
-          parser.overlong = true;
-        }
-        return true;
-      }
-      if (byte >= 0x40 && byte <= 0x7E) {
-        if (sequence.size() < kLongestSequence) sequence += static_cast<char>(byte);
-        FinishSequence(parser);
-        return true;
-      }
-      Emit(parser, Key(UnfinishedSequenceKey(parser)));
-      return false;
-    }
+      return EscapeEscapeByte(parser, byte);
+    case State::Sequence:
+      return SequenceByte(parser, byte);
     case State::Character:
-      switch (ContinueCharacter(parser.character, byte)) {
-        case Utf8Step::More:
-          return true;
-        case Utf8Step::Done: {
-          if (parser.alt) {
-            Emit(parser, Key(key::Extended(key::kUnknown)));
-            return true;
-          }
-          const int cp437 = Cp437CharacterByte(parser.character.codePoint);
-          Emit(parser, cp437 < 0 ? Refusal() : Key(std::string(1, static_cast<char>(cp437))));
-          return true;
-        }
-        case Utf8Step::Broken:
-          Emit(parser, Refusal());
-          return false;
-      }
-      return true;
+      return CharacterByte(parser, byte);
     case State::Paste:
-      if (PasteInputByte(parser.paste, byte)) {
-        InputEvent event;
-        event.kind = InputKind::Paste;
-        event.text = std::move(parser.paste.firstLine);
-        event.cut = parser.paste.cut;
-        event.refusedSome = parser.paste.refusedSome;
-        const bool dropped = parser.paste.dropped;
-        parser.paste = PasteReader{};
-        if (dropped) {
-          parser.state = State::Ground;
-        } else {
-          Emit(parser, std::move(event));
-        }
-      }
+      PasteByte(parser, byte);
       return true;
   }
   return true;
