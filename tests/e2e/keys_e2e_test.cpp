@@ -5,12 +5,14 @@
 // as another key, be lost, or lose the keys after them.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "pty/job_control.hpp"
 #include "pty/pty_session.hpp"
 
 namespace hued::e2e {
@@ -254,6 +256,32 @@ TEST_F(KeysFixture, BracketedPasteIsOnWhileRunningAndOffAtExit) {
   SendBytes(*session, "q");
   EXPECT_EQ(WaitForExit(*session), 0);
   EXPECT_NE(session->output.find("\x1b[?2004l", on), std::string::npos);
+}
+
+// While the program is stopped the shell has the terminal: its pastes must
+// not come wrapped in markers, and continuing turns the mode on again.
+TEST_F(KeysFixture, BracketedPasteIsOffWhileSuspendedAndOnAgainAfter) {
+  SessionOptions options;
+  options.binary = HUED_BINARY;
+  options.workDir = dir;
+  options.underParent = true;
+  session = StartSession(options);
+  ASSERT_TRUE(KeysThenText("", "(Q) - Quit to DOS"));
+  const std::optional<pid_t> program = ProgramPid(*session);
+  ASSERT_TRUE(program.has_value());
+  SendBytes(*session, "\x1a");
+  ASSERT_TRUE(WaitUntilStopped(*session, *program)) << ScreenText(*session);
+  EXPECT_GT(session->output.rfind("\x1b[?2004l"), session->output.rfind("\x1b[?2004h"));
+  const size_t stoppedAt = session->output.size();
+  ASSERT_EQ(kill(*program, SIGCONT), 0);
+  ASSERT_TRUE(WaitUntilRunning(*session, *program));
+  ASSERT_TRUE(KeysThenText("", "(Q) - Quit to DOS"));
+  EXPECT_NE(session->output.find("\x1b[?2004h", stoppedAt), std::string::npos);
+  SendBytes(*session, "\x1b[200~q\x1b[201~");  // a paste is still no key
+  ASSERT_TRUE(WaitQuiet(*session));
+  EXPECT_FALSE(session->exitStatus.has_value());
+  SendBytes(*session, "q");
+  EXPECT_EQ(WaitForExit(*session), 0);
 }
 
 // Pasted lines with menu and viewer keys: only the first line is typed,
