@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (clang, build-fuzz) and runs each one for a
-# bounded time on its corpus: the build directory's corpus first, where
-# libFuzzer keeps the inputs it finds, and the committed seeds second. Any
-# crash, hang, leak or sanitizer report stops the target, leaves its input
-# in build-fuzz/artifacts/, and makes the script exit non-zero.
+# Builds the libFuzzer targets (the fuzz preset: clang, build-fuzz/) and runs
+# each one for a bounded time on its corpus: the build directory's corpus
+# first, where libFuzzer keeps the inputs it finds, and the committed seeds
+# second. Any crash, hang, leak or sanitizer report stops the target, leaves
+# its input in build-fuzz/artifacts/, and makes the script exit non-zero.
 #
 #   tools/fuzz.sh                       every target for 60 s
 #   FUZZ_SECONDS=600 tools/fuzz.sh      longer
@@ -14,18 +14,16 @@
 # HUED_FUZZ_TRACE=1 it also prints the exit status and the last screen.
 
 set -euo pipefail
-
-source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build_dir="${FUZZ_BUILD_DIR:-$source_dir/build-fuzz}"
+cd "$(dirname "$0")/.."
+source_dir="$PWD"
+build_dir="$source_dir/build-fuzz"
 seconds="${FUZZ_SECONDS:-60}"
 workers="${FUZZ_WORKERS:-1}"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then targets=(fuzz_listing fuzz_program fuzz_keys); fi
 
-. "$source_dir/tools/packages.sh"
-if [ -z "${CXX:-}" ]; then ensure_debian_packages clang libclang-rt-14-dev pkg-config; fi
-export CC="${CC:-clang}"
-export CXX="${CXX:-clang++}"
+. tools/packages.sh
+ensure_debian_packages "${HUED_BUILD_PACKAGES[@]}" "${HUED_CLANG_PACKAGES[@]}"
 # Leaks are findings; libFuzzer reports them after the input that caused them.
 # A small quarantine keeps the processes small and fast; it still catches a
 # use after free within the same run.
@@ -39,12 +37,8 @@ scratch_root="$(mktemp -d "$scratch_base/hued-fuzz.XXXXXX")"
 trap 'rm -rf "$scratch_root"' EXIT
 export TMPDIR="$scratch_root"
 
-cmake -S "$source_dir" -B "$build_dir" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DHUED_FUZZ=ON \
-  -DHUED_TESTS=OFF \
-  -DHUED_BENCH=OFF >/dev/null
-cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target "${targets[@]}"
 
 # Listing files need room for records; a key stream of a couple of hundred keys
 # passes through several screens, and shorter runs mean more of them.

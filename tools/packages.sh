@@ -1,5 +1,16 @@
-# Sourced by the build and test scripts: installs the Debian packages given
-# that are missing, with apt-get when run as root, or says which to install.
+# Sourced by the build and test scripts: the Debian packages each of them
+# needs, and ensure_debian_packages, which installs the missing ones with
+# apt-get when run as root or names them and fails otherwise.
+
+# The program alone: a C++20 compiler, CMake 3.25 or newer (Debian 12 has
+# 3.25.1), pkg-config, ncursesw and CLI11 for the command line.
+HUED_BUILD_PACKAGES=(g++ cmake pkg-config libncurses-dev libcli11-dev)
+# Everything tools/test.sh builds and runs: GoogleTest, Google Benchmark, the
+# end-to-end tests (libvterm, faketime, strace) and the JSON export.
+HUED_TEST_PACKAGES=("${HUED_BUILD_PACKAGES[@]}" libgtest-dev libbenchmark-dev libvterm-dev faketime
+  nlohmann-json3-dev strace)
+# The sanitizer and fuzz builds use clang and its runtime libraries.
+HUED_CLANG_PACKAGES=(clang libclang-rt-14-dev)
 
 ensure_debian_packages() {
   command -v dpkg-query >/dev/null 2>&1 || return 0

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The performance report in one command: builds Release into build-bench/,
-# measures the real binary in a pseudo-terminal (hued_terminal_bench: start-up,
-# idle CPU and output, the viewer in a full listing) and the listing storage
-# and in-process viewer (hued_bench, Google Benchmark), and prints one table
-# in Markdown with the date and the machine it was measured on.
+# The performance report in one command: builds the bench preset (Release,
+# build-bench/), measures the real binary in a pseudo-terminal
+# (hued_terminal_bench: start-up, idle CPU and output, the viewer in a full
+# listing) and the listing storage and in-process viewer (hued_bench, Google
+# Benchmark), and prints one table in Markdown with the date and the machine
+# it was measured on.
 #
 #   tools/perf-report.sh                   the full run (about a minute)
 #   tools/perf-report.sh --seconds 2       options go to hued_terminal_bench
@@ -12,12 +13,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/packages.sh
-ensure_debian_packages pkg-config libvterm-dev libbenchmark-dev jq
+ensure_debian_packages "${HUED_BUILD_PACKAGES[@]}" libvterm-dev libbenchmark-dev jq
 
 build=build-bench
 out="$build/perf"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DHUED_TESTS=OFF -DHUED_BENCH=ON >/dev/null
-cmake --build "$build" --target hued hued_terminal_bench hued_bench >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench >/dev/null
 mkdir -p "$out"
 
 echo "== the real binary in a pseudo-terminal" >&2
