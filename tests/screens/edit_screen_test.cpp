@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "screen_fixture.hpp"
+#include "support/screen_picture.hpp"
 
 namespace hued::test {
 namespace {
@@ -19,40 +20,45 @@ const std::vector<EntryImage> kTwo{
     {"BOB", "|12", -1, "11-02-2025"},
 };
 
+// The form over record 1 of kTwo: the key letters in front of the labels,
+// and the values redrawn over their blanked cells in 9, the colour the
+// legend leaves.
+constexpr std::string_view kAliceForm = R"(
+│ 1:45 PM │                                                       │ 12-22-2026 │
+3bbbbbbbb33                                                       33bbbbbbbbbb33
+└─────────┘                       HUE Editor                      └────────────┘
+33333333333                       bbbbbbbbbb                      33333333333333
+                             Viewing Record 1 of 2
+                             bbbbbbbbbbbbbb333bb333
+
+
+               (H) Handle: ALICE
+               3b33bbbbbbbb99999999999999999999999999999999999
+               (A) Active: Yes
+               3b33bbbbbbbb999
+               (C) ColorKode: |15|04|07|09
+               3b33bbbbbbbbbbb9999999999999999999999999
+               (L) Last Changed: 12-20-2026
+               3b33bbbbbbbbbbbbbb9999999999
+               (Q) - Save your changes
+               3b331199999999999999999
+                   This is what this users ColorKode would look like
+                   f4799f4479f4479f4479f47 9f479f4799f479ff479ff479f
+
+
+         ([) - Back a record                     (]) - Forward a record
+         3b33119999999999999                     3b33119999999999999999
+         (A) - Add a record                      (D) - Delete this record
+         3b3311999999999999                      3b3311999999999999999999
+         (E) - Edit this record                  (Q) - Quit to the main menu
+         3b33119999999999999999                  3b3311999999999999999999999
+)";
+
 TEST_F(EditScreenTest, DrawsTheFormOverTheViewer) {
   WriteListing(ImageOf(kTwo));
   TypeKeys(term, "e");
   ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
-
-  const CellGrid& grid = Shown();
-  ExpectScreen(grid, {
-                         {1, PanelRow1()},
-                         {2, PanelRow2({{35, "HUE Editor"}})},
-                         {3, RowOf({{30, "Viewing Record 1 of 2 "}})},
-                         {5, RowOf({{16, "(H) Handle: ALICE"}})},
-                         {6, RowOf({{16, "(A) Active: Yes"}})},
-                         {7, RowOf({{16, "(C) ColorKode: |15|04|07|09"}})},
-                         {8, RowOf({{16, "(L) Last Changed: 12-20-2026"}})},
-                         {9, RowOf({{16, "(Q) - Save your changes"}})},
-                         {10, RowOf({{20, "This is what this users ColorKode would look like"}})},
-                         {12, RowOf({{10, "([) - Back a record"}, {50, "(]) - Forward a record"}})},
-                         {13, RowOf({{10, "(A) - Add a record"}, {50, "(D) - Delete this record"}})},
-                         {14, RowOf({{10, "(E) - Edit this record"}, {50, "(Q) - Quit to the main menu"}})},
-                     });
-  for (int row = 5; row <= 9; ++row) {
-    ExpectRunColor(grid, row, 16, 16, 3);
-    ExpectRunColor(grid, row, 17, 17, 11);
-    ExpectRunColor(grid, row, 18, 19, 3);
-  }
-  ExpectRunColor(grid, 9, 20, 21, 1);
-  ExpectRunColor(grid, 9, 22, 38, 9);
-  // The labels keep their colour; the values and their blanked cells are
-  // redrawn in the legend's last colour.
-  ExpectRunColor(grid, 5, 20, 27, 11);
-  ExpectRunColor(grid, 5, 28, 62, 9);
-  ExpectRunColor(grid, 6, 28, 30, 9);
-  ExpectRunColor(grid, 7, 31, 55, 9);
-  ExpectRunColor(grid, 8, 34, 43, 9);
+  EXPECT_TRUE(ShowsPicture(Shown(), kWholeScreen, kAliceForm));
   // The listing is closed while the form waits.
   EXPECT_FALSE(listing.index.has_value());
   EXPECT_FALSE(listing.data.has_value());

@@ -23,6 +23,7 @@
 #include "listing/file_service.hpp"
 #include "listing/listing.hpp"
 #include "screens/editor.hpp"
+#include "support/screen_picture.hpp"
 
 namespace hued {
 namespace {
@@ -145,45 +146,65 @@ struct MenuFixture : ::testing::Test {
   bool DirectoryIsEmpty() const { return std::filesystem::is_empty(dir.path); }
 };
 
+// The menu as first drawn, from a screen cleared in 7 on 0, the colours the
+// program starts with; the banner lines carry a row of backgrounds.
+constexpr std::string_view kFirstMenu = R"(
+│ 1:45 PM │                                                       │ 12-22-2026 │
+3bbbbbbbb33                                                       33bbbbbbbbbb33
+└─────────┘                        Main Menu                      └────────────┘
+33333333333                        fffffffff                      33333333333333
+
+
+
+
+
+
+
+
+
+
+
+
+                          (V) - Edit the HUE listing
+                          3b311199999999999999999999
+            ┌───────────────────────────────────────────────────────┐
+            fffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+            │      ░▒▓░▒▓░▒▓░▒▓█ HUED Version 1.0 █▓▒░▓▒░▓▒░▓▒░     │
+            f      111999333bbbbffffffffffffffffffbbbb333999111     f
+                      1111113333                  3333111111
+            │ ░▒▓░▒▓░▒▓░▒▓█ Hued Handle Color Manager █▓▒░▓▒░▓▒░▓▒░ │
+            f 111999333bbbbfffffffffffffffffffffffffffbbbb333999111 f
+                 1111113333                           3333111111
+            │      ░▒▓░▒▓░▒▓░▒▓█ By Brindlemoore  █▓▒░▓▒░▓▒░▓▒░     │
+            f      111999333bbbbffffffffffffffffffbbbb333999111     f
+                      1111113333                  3333111111
+            └───────────────────────────────────────────────────────┘
+            fffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+           (W) - Wipe the old HUE listing and create a new HUE listing
+           3b311199999999999999999999999999999999999999999999999999999
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+                               (Q) - Quit to DOS
+                               3b311199999999999
+)";
+
 TEST_F(MenuFixture, MenuScreenIsExactInTextAndColour) {
   test::TypeKeys(term, "x");
   EXPECT_EQ(ShowMainMenu(editor), "x");
-  const CellGrid& s = con.screen;
-  EXPECT_EQ(ScreenText(s), MenuScreen());
-  EXPECT_EQ(ScreenText(term.shown), MenuScreen());
-
-  // Blanks left by the clearing keep the colours the program starts with, 7 on 0.
-  const std::pair<int, std::string_view> foregrounds[] = {
-      {1, "3bbbbbbbb33777777777777777777777777777777777777777777777777777777733bbbbbbbbbb33"},
-      {2, "33333333333777777777777777777777777fffffffff777777777777777777777733333333333333"},
-      {9, "777777777777777777777777773b3111999999999999999999997777777777777777777777777777"},
-      {10, "777777777777fffffffffffffffffffffffffffffffffffffffffffffffffffffffff77777777777"},
-      {11, "777777777777f777777111999333bbbbffffffffffffffffffbbbb33399911177777f77777777777"},
-      {12, "777777777777f7111999333bbbbfffffffffffffffffffffffffffbbbb3339991117f77777777777"},
-      {13, "777777777777f777777111999333bbbbffffffffffffffffffbbbb33399911177777f77777777777"},
-      {14, "777777777777fffffffffffffffffffffffffffffffffffffffffffffffffffffffff77777777777"},
-      {15, "777777777773b3111999999999999999999999999999999999999999999999999999997777777777"},
-      {23, "77777777777777777777777777777773b31119999999999977777777777777777777777777777777"},
-  };
-  for (const auto& [row, map] : foregrounds) EXPECT_EQ(ForegroundMap(s, row), map) << "row " << row;
-
-  const std::pair<int, std::string_view> backgrounds[] = {
-      {11, "00000000000000000000001111113333000000000000000000333311111100000000000000000000"},
-      {12, "00000000000000000111111333300000000000000000000000000033331111110000000000000000"},
-      {13, "00000000000000000000001111113333000000000000000000333311111100000000000000000000"},
-  };
-  for (int row = 1; row <= kScreenRows; ++row) {
-    std::string_view expected =
-        "00000000000000000000000000000000000000000000000000000000000000000000000000000000";
-    for (const auto& [bannerRow, map] : backgrounds) {
-      if (bannerRow == row) expected = map;
-    }
-    EXPECT_EQ(BackgroundMap(s, row), expected) << "row " << row;
-  }
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int col = 1; col <= kScreenCols; ++col)
-      ASSERT_FALSE(s.At(row, col).attr.Blink()) << row << "," << col;
-  }
+  EXPECT_TRUE(test::ShowsPicture(con.screen, test::kWholeScreen, kFirstMenu));
+  EXPECT_TRUE(test::ShowsPicture(term.shown, test::kWholeScreen, kFirstMenu));
   // The panels leave 3 on 0 for whoever prints next.
   EXPECT_EQ(con.foreground, 3);
   EXPECT_EQ(con.background, 0);

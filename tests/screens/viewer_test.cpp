@@ -13,6 +13,7 @@
 
 #include "console/keys.hpp"
 #include "screen_fixture.hpp"
+#include "support/screen_picture.hpp"
 
 namespace hued::test {
 namespace {
@@ -25,58 +26,44 @@ const std::vector<EntryImage> kThree{
     {"CAROL", "|10|11", 0, "10-31-2024"},
 };
 
-void ExpectLegendItem(const CellGrid& grid, int row, int col, int descriptionLength) {
-  ExpectRunColor(grid, row, col, col, 3);
-  ExpectRunColor(grid, row, col + 1, col + 1, 11);
-  ExpectRunColor(grid, row, col + 2, col + 3, 3);
-  ExpectRunColor(grid, row, col + 4, col + 5, 1);
-  ExpectRunColor(grid, row, col + 6, col + 5 + descriptionLength, 9);
-}
+// Record 1 of kThree on a screen cleared in 7 on 0. The preview gives the
+// letters of the sentence 15, 4, 7, 9 in turn; a blank takes the colour of
+// the letter before it, so the one after "users" is a blank in 7.
+constexpr std::string_view kAliceShown = R"(
+│ 1:45 PM │                                                       │ 12-22-2026 │
+3bbbbbbbb33                                                       33bbbbbbbbbb33
+└─────────┘                       HUE Editor                      └────────────┘
+33333333333                       bbbbbbbbbb                      33333333333333
+                             Viewing Record 1 of 3
+                             bbbbbbbbbbbbbb333bb333
+
+
+                   Handle: ALICE
+                   bbbbbbbb33333
+                   Active: Yes
+                   bbbbbbbb333
+                   ColorKode: |15|04|07|09
+                   bbbbbbbbbbb333333333333
+                   Last Changed: 12-20-2026
+                   bbbbbbbbbbbbbb3333333333
+
+
+                   This is what this users ColorKode would look like
+                   f4799f4479f4479f4479f47 9f479f4799f479ff479ff479f
+
+
+         ([) - Back a record                     (]) - Forward a record
+         3b33119999999999999                     3b33119999999999999999
+         (A) - Add a record                      (D) - Delete this record
+         3b3311999999999999                      3b3311999999999999999999
+         (E) - Edit this record                  (Q) - Quit to the main menu
+         3b33119999999999999999                  3b3311999999999999999999999
+)";
 
 TEST_F(ViewerTest, DrawsTheRecordItsPreviewAndTheLegend) {
   WriteListing(ImageOf(kThree));
   ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
-
-  const CellGrid& grid = Shown();
-  ExpectScreen(grid, {
-                         {1, PanelRow1()},
-                         {2, PanelRow2({{35, "HUE Editor"}})},
-                         {3, RowOf({{30, "Viewing Record 1 of 3 "}})},
-                         {5, RowOf({{20, "Handle: ALICE"}})},
-                         {6, RowOf({{20, "Active: Yes"}})},
-                         {7, RowOf({{20, "ColorKode: |15|04|07|09"}})},
-                         {8, RowOf({{20, "Last Changed: 12-20-2026"}})},
-                         {10, RowOf({{20, "This is what this users ColorKode would look like"}})},
-                         {12, RowOf({{10, "([) - Back a record"}, {50, "(]) - Forward a record"}})},
-                         {13, RowOf({{10, "(A) - Add a record"}, {50, "(D) - Delete this record"}})},
-                         {14, RowOf({{10, "(E) - Edit this record"}, {50, "(Q) - Quit to the main menu"}})},
-                     });
-
-  ExpectRunColor(grid, 2, 35, 44, 11);
-  ExpectRunColor(grid, 3, 30, 43, 11);
-  ExpectRunColor(grid, 3, 44, 46, 3);
-  ExpectRunColor(grid, 3, 47, 48, 11);
-  ExpectRunColor(grid, 3, 49, 51, 3);
-  ExpectRunColor(grid, 5, 20, 27, 11);
-  ExpectRunColor(grid, 5, 28, 32, 3);
-  ExpectRunColor(grid, 6, 20, 27, 11);
-  ExpectRunColor(grid, 6, 28, 30, 3);
-  ExpectRunColor(grid, 7, 20, 30, 11);
-  ExpectRunColor(grid, 7, 31, 42, 3);
-  ExpectRunColor(grid, 8, 20, 33, 11);
-  ExpectRunColor(grid, 8, 34, 43, 3);
-  // T h i s, the blank after it in the colour of the "s", then "is".
-  const int previewColors[] = {15, 4, 7, 9, 9, 15, 4};
-  for (int i = 0; i < 7; ++i) ExpectRunColor(grid, 10, 20 + i, 20 + i, previewColors[i]);
-  ExpectLegendItem(grid, 12, 10, 13);
-  ExpectLegendItem(grid, 12, 50, 16);
-  ExpectLegendItem(grid, 13, 10, 12);
-  ExpectLegendItem(grid, 13, 50, 18);
-  ExpectLegendItem(grid, 14, 10, 16);
-  ExpectLegendItem(grid, 14, 50, 21);
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int col = 1; col <= kScreenCols; ++col) ASSERT_EQ(BackgroundAt(grid, row, col), 0);
-  }
+  EXPECT_TRUE(ShowsPicture(Shown(), kWholeScreen, kAliceShown));
   // Waiting with both listing files open.
   EXPECT_TRUE(listing.index.has_value());
   EXPECT_TRUE(listing.data.has_value());
