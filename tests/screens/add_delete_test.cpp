@@ -9,6 +9,7 @@
 
 #include "console/keys.hpp"
 #include "screen_fixture.hpp"
+#include "support/named_cases.hpp"
 
 namespace hued::test {
 namespace {
@@ -16,55 +17,64 @@ namespace {
 constexpr const char* kAddQuestion = "Are you sure you want to add a record? [Y/N]";
 constexpr const char* kDeleteQuestion = "Are you sure you want to delete this record? [Y/N]";
 
+using test::PrintTo;
 using AddDeleteTest = ScreenFixture;
 
-TEST_F(AddDeleteTest, QuestionsAskOnRow16InLightRed) {
+struct QuestionCase {
+  const char* name;
+  const char* key;
+  int col;
+  const char* question;
+};
+
+struct Question : ScreenFixture, ::testing::WithParamInterface<QuestionCase> {};
+
+TEST_P(Question, AsksOnRow16InLightRed) {
+  const QuestionCase& c = GetParam();
   WriteListing(ImageOf(NumberedEntries(2)));
-  const struct {
-    const char* key;
-    int col;
-    const char* question;
-  } cases[] = {{"a", 17, kAddQuestion}, {"d", 15, kDeleteQuestion}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.key);
-    term.keys.clear();
-    TypeKeys(term, c.key);
-    ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
-    const int last = c.col + static_cast<int>(std::string(c.question).size()) - 1;
-    EXPECT_EQ(RowText(Shown(), 16), RowOf({{c.col, c.question}}));
-    ExpectRunColor(Shown(), 16, c.col, last, 12);
-    // The viewer is still on screen behind the question.
-    EXPECT_EQ(RowText(Shown(), 5), RowOf({{20, "Handle: USER1"}}));
-  }
+  TypeKeys(term, c.key);
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  const int last = c.col + static_cast<int>(std::string(c.question).size()) - 1;
+  EXPECT_EQ(RowText(Shown(), 16), RowOf({{c.col, c.question}}));
+  ExpectRunColor(Shown(), 16, c.col, last, 12);
+  // The viewer is still on screen behind the question.
+  EXPECT_EQ(RowText(Shown(), 5), RowOf({{20, "Handle: USER1"}}));
 }
 
-TEST_F(AddDeleteTest, OnlyNMeansNo) {
-  const struct {
-    std::string answer;
-    bool goesAhead;
-  } cases[] = {{"n", false},
-               {"N", false},
-               {"y", true},
-               {"Y", true},
-               {std::string(1, 13), true},
-               {std::string(1, 27), true},
-               {"x", true},
-               {key::Extended(key::kF1), true}};
+INSTANTIATE_TEST_SUITE_P(Commands, Question,
+                         ::testing::Values(QuestionCase{"Add", "a", 17, kAddQuestion},
+                                           QuestionCase{"Delete", "d", 15, kDeleteQuestion}),
+                         ByName{});
+
+struct AnswerCase {
+  const char* name;
+  std::string answer;
+  bool goesAhead;
+};
+
+struct DeleteAnswer : ScreenFixture, ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(DeleteAnswer, OnlyNMeansNo) {
+  const AnswerCase& c = GetParam();
   const std::vector<EntryImage> records = NumberedEntries(5);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.answer);
-    WriteListing(ImageOf(records));
-    editor.CurrentRecord = 1;
-    term.keys.clear();
-    TypeKeys(term, "d");
-    TypeKey(term, c.answer);
-    ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
-    const std::string count = c.goesAhead ? "4" : "5";
-    EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record 1 of " + count + " "}}));
-    EXPECT_EQ(RowText(Shown(), 16), RowOf({}));
-    if (!c.goesAhead) ExpectFiles(ImageOf(records));
-  }
+  WriteListing(ImageOf(records));
+  TypeKeys(term, "d");
+  TypeKey(term, c.answer);
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  const std::string count = c.goesAhead ? "4" : "5";
+  EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record 1 of " + count + " "}}));
+  EXPECT_EQ(RowText(Shown(), 16), RowOf({}));
+  if (!c.goesAhead) ExpectFiles(ImageOf(records));
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, DeleteAnswer,
+                         ::testing::Values(AnswerCase{"LowerN", "n", false}, AnswerCase{"UpperN", "N", false},
+                                           AnswerCase{"LowerY", "y", true}, AnswerCase{"UpperY", "Y", true},
+                                           AnswerCase{"Enter", std::string(1, 13), true},
+                                           AnswerCase{"Esc", std::string(1, 27), true},
+                                           AnswerCase{"OtherLetter", "x", true},
+                                           AnswerCase{"F1", key::Extended(key::kF1), true}),
+                         ByName{});
 
 TEST_F(AddDeleteTest, AddingTypesOverTheRecordInGreyAfterBlankingTheQuestion) {
   WriteListing(ImageOf(NumberedEntries(3)));
@@ -174,45 +184,45 @@ struct DeleteCase {
   std::vector<int> kept;  // former record numbers, in their new order
 };
 
-TEST_F(AddDeleteTest, DeleteShiftsTheLaterRecordsForward) {
-  const DeleteCase cases[] = {
-      {"3 of 5", 5, 3, 3, {1, 2, 4, 5}},
-      {"5 of 5", 5, 5, 4, {1, 2, 3, 4}},
-      {"1 of 5", 5, 1, 1, {2, 3, 4, 5}},
-      {"1 of 2", 2, 1, 1, {2}},
-  };
-  for (const DeleteCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<EntryImage> before = NumberedEntries(c.count);
-    WriteListing(ImageOf(before));
-    editor.CurrentRecord = c.on;
-    term.keys.clear();
-    TypeKeys(term, "dy");
-    ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+struct DeleteShift : ScreenFixture, ::testing::WithParamInterface<DeleteCase> {};
 
-    const int newCount = c.count - 1;
-    EXPECT_EQ(editor.CurrentRecord, c.shownAfter);
-    EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record " + std::to_string(c.shownAfter) + " of " +
-                                                   std::to_string(newCount) + " "}}));
-    const EntryImage& shown = before[static_cast<size_t>(c.kept[static_cast<size_t>(c.shownAfter - 1)] - 1)];
-    EXPECT_EQ(RowText(Shown(), 5), RowOf({{20, "Handle: " + shown.handle}}));
+TEST_P(DeleteShift, ShiftsTheLaterRecordsForward) {
+  const DeleteCase& c = GetParam();
+  const std::vector<EntryImage> before = NumberedEntries(c.count);
+  WriteListing(ImageOf(before));
+  editor.CurrentRecord = c.on;
+  TypeKeys(term, "dy");
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
 
-    // Every slot keeps its DataPos; the former last slot is left behind the
-    // new count with a handle of NUL bytes, and neither file shrinks. The
-    // last data block stays where it was.
-    std::vector<SlotImage> slots;
-    std::vector<DataImage> records;
-    for (int slot = 1; slot <= newCount; ++slot) {
-      const EntryImage& moved = before[static_cast<size_t>(c.kept[static_cast<size_t>(slot - 1)] - 1)];
-      slots.push_back({1 + 37 * (slot - 1), moved.handle});
-      records.push_back({moved.active, moved.colorKode, moved.lastChanged});
-    }
-    slots.push_back({1 + 37 * newCount, std::string(35, '\0')});
-    records.push_back({before.back().active, before.back().colorKode, before.back().lastChanged});
-    const ListingImage expected{IndexImage(static_cast<int16_t>(newCount), slots), DataFileImage(records)};
-    ExpectFiles(expected);
+  const int newCount = c.count - 1;
+  EXPECT_EQ(editor.CurrentRecord, c.shownAfter);
+  EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record " + std::to_string(c.shownAfter) + " of " +
+                                                 std::to_string(newCount) + " "}}));
+  const EntryImage& shown = before[static_cast<size_t>(c.kept[static_cast<size_t>(c.shownAfter - 1)] - 1)];
+  EXPECT_EQ(RowText(Shown(), 5), RowOf({{20, "Handle: " + shown.handle}}));
+
+  // Every slot keeps its DataPos; the former last slot is left behind the
+  // new count with a handle of NUL bytes, and neither file shrinks. The
+  // last data block stays where it was.
+  std::vector<SlotImage> slots;
+  std::vector<DataImage> records;
+  for (int slot = 1; slot <= newCount; ++slot) {
+    const EntryImage& moved = before[static_cast<size_t>(c.kept[static_cast<size_t>(slot - 1)] - 1)];
+    slots.push_back({1 + 37 * (slot - 1), moved.handle});
+    records.push_back({moved.active, moved.colorKode, moved.lastChanged});
   }
+  slots.push_back({1 + 37 * newCount, std::string(35, '\0')});
+  records.push_back({before.back().active, before.back().colorKode, before.back().lastChanged});
+  const ListingImage expected{IndexImage(static_cast<int16_t>(newCount), slots), DataFileImage(records)};
+  ExpectFiles(expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Records, DeleteShift,
+                         ::testing::Values(DeleteCase{"Record3Of5", 5, 3, 3, {1, 2, 4, 5}},
+                                           DeleteCase{"Record5Of5", 5, 5, 4, {1, 2, 3, 4}},
+                                           DeleteCase{"Record1Of5", 5, 1, 1, {2, 3, 4, 5}},
+                                           DeleteCase{"Record1Of2", 2, 1, 1, {2}}),
+                         ByName{});
 
 TEST_F(AddDeleteTest, TheOnlyRecordCannotBeDeleted) {
   const ListingImage only = ImageOf({{"ALONE", "|14", 0, "05-05-2025"}});

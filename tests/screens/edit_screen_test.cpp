@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "screen_fixture.hpp"
+#include "support/named_cases.hpp"
 #include "support/screen_picture.hpp"
 
 namespace hued::test {
 namespace {
 
+using test::PrintTo;
 using EditScreenTest = ScreenFixture;
 
 const std::vector<EntryImage> kTwo{
@@ -117,40 +119,43 @@ TEST_F(EditScreenTest, EveryFieldEditedAndSaved) {
   ExpectFiles(ImageOf({{"CAROL", "|14|01", -1, "01-02-2027"}, kTwo[1]}));
 }
 
-TEST_F(EditScreenTest, SavingRewritesOnlyWhatWasRetyped) {
-  const struct {
-    const char* name;
-    const char* keys;
-    int16_t stored;
-    EntryImage saved;
-  } cases[] = {
-      {"active twice", "aaq", -1, {"BOB", "|12", -1, "11-02-2025"}},
-      {"other keys do nothing", "x1[q", -1, {"BOB", "|12", -1, "11-02-2025"}},
-      {"handle of an inactive record", "hzed\rq", -1, {"ZED", "|12", -1, "11-02-2025"}},
-      {"active once", "aq", -1, {"BOB", "|12", 0, "11-02-2025"}},
-      {"active 5 becomes Yes", "aq", 5, {"BOB", "|12", 0, "11-02-2025"}},
-      {"active 5, twice, becomes No", "aaq", 5, {"BOB", "|12", -1, "11-02-2025"}},
-      {"date cut to 10", "l01-02-2027xyz\rq", -1, {"BOB", "|12", -1, "01-02-2027"}},
-      {"ColorKode cut to 25",
-       "c|01|02|03|04|05|06|07|08|09\rq",
-       -1,
-       {"BOB", "|01|02|03|04|05|06|07|08|", -1, "11-02-2025"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<EntryImage> before = kTwo;
-    before[1].active = c.stored;
-    WriteListing(ImageOf(before));
-    editor.CurrentRecord = 2;
-    term.keys.clear();
-    TypeKeys(term, "e");
-    TypeKeys(term, c.keys);
-    ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
-    EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record 2 of 2 "}}));
-    EXPECT_EQ(RowText(Shown(), 9), RowOf({}));
-    ExpectFiles(ImageOf({kTwo[0], c.saved}));
-  }
+struct SaveCase {
+  const char* name;
+  const char* keys;
+  int16_t stored;
+  EntryImage saved;
+};
+
+struct EditSave : ScreenFixture, ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(EditSave, SavingRewritesOnlyWhatWasRetyped) {
+  const SaveCase& c = GetParam();
+  std::vector<EntryImage> before = kTwo;
+  before[1].active = c.stored;
+  WriteListing(ImageOf(before));
+  editor.CurrentRecord = 2;
+  TypeKeys(term, "e");
+  TypeKeys(term, c.keys);
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record 2 of 2 "}}));
+  EXPECT_EQ(RowText(Shown(), 9), RowOf({}));
+  ExpectFiles(ImageOf({kTwo[0], c.saved}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EditSave,
+    ::testing::Values(SaveCase{"ActiveTwice", "aaq", -1, {"BOB", "|12", -1, "11-02-2025"}},
+                      SaveCase{"OtherKeysDoNothing", "x1[q", -1, {"BOB", "|12", -1, "11-02-2025"}},
+                      SaveCase{"HandleOfAnInactiveRecord", "hzed\rq", -1, {"ZED", "|12", -1, "11-02-2025"}},
+                      SaveCase{"ActiveOnce", "aq", -1, {"BOB", "|12", 0, "11-02-2025"}},
+                      SaveCase{"Active5BecomesYes", "aq", 5, {"BOB", "|12", 0, "11-02-2025"}},
+                      SaveCase{"Active5TwiceBecomesNo", "aaq", 5, {"BOB", "|12", -1, "11-02-2025"}},
+                      SaveCase{"DateCutTo10", "l01-02-2027xyz\rq", -1, {"BOB", "|12", -1, "01-02-2027"}},
+                      SaveCase{"ColorKodeCutTo25",
+                               "c|01|02|03|04|05|06|07|08|09\rq",
+                               -1,
+                               {"BOB", "|01|02|03|04|05|06|07|08|", -1, "11-02-2025"}}),
+    ByName{});
 
 TEST_F(EditScreenTest, TheActiveFlagFlipsOnTheForm) {
   WriteListing(ImageOf(kTwo));

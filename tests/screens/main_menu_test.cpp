@@ -23,11 +23,13 @@
 #include "listing/file_service.hpp"
 #include "listing/listing.hpp"
 #include "screens/editor.hpp"
+#include "support/named_cases.hpp"
 #include "support/screen_picture.hpp"
 
 namespace hued {
 namespace {
 
+using test::PrintTo;
 using test::RowText;
 using test::ScreenText;
 
@@ -210,25 +212,30 @@ TEST_F(MenuFixture, MenuScreenIsExactInTextAndColour) {
   EXPECT_EQ(con.background, 0);
 }
 
-TEST_F(MenuFixture, KeyComesBackLowerCasedInAsciiOnly) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"V", "v"},
-      {"w", "w"},
-      {"Q", "q"},
-      {"Z", "z"},
-      {"1", "1"},
-      {"\x8E", "\x8E"},                                    // Ä stays
-      {key::Extended(key::kUp), std::string{'\0', 'h'}},   // scan 72 is 'H'
-      {key::Extended(key::kF1), key::Extended(key::kF1)},  // scan 59 is ';'
-  };
-  for (const auto& [typed, returned] : cases) {
-    SCOPED_TRACE(Cp437ToUtf8(typed));
-    test::TypeKey(term, typed);
-    EXPECT_EQ(ShowMainMenu(editor), returned);
-  }
+struct KeyCase {
+  const char* name;
+  std::string typed;
+  std::string returned;
+};
+
+struct MenuKey : MenuFixture, ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(MenuKey, KeyComesBackLowerCasedInAsciiOnly) {
+  test::TypeKey(term, GetParam().typed);
+  EXPECT_EQ(ShowMainMenu(editor), GetParam().returned);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MenuKey,
+    ::testing::Values(KeyCase{"UpperV", "V", "v"}, KeyCase{"LowerW", "w", "w"}, KeyCase{"UpperQ", "Q", "q"},
+                      KeyCase{"UpperZ", "Z", "z"}, KeyCase{"Digit", "1", "1"},
+                      KeyCase{"UmlautStays", "\x8E", "\x8E"},  // Ä
+                      KeyCase{"UpScan72IsH", key::Extended(key::kUp), std::string{'\0', 'h'}},
+                      KeyCase{"F1Scan59IsSemicolon", key::Extended(key::kF1), key::Extended(key::kF1)}),
+    test::ByName{});
+
 struct Choice {
+  const char* name;
   std::string_view key;
   std::string_view seenNext;  // a text on the screen at the next key read
 };
@@ -244,9 +251,11 @@ TEST_P(MenuChoice, UpperAndLowerCaseChoicesActAlike) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ViewerAndWipe, MenuChoice,
-                         ::testing::Values(Choice{"v", "HUE.IDX NOT FOUND!"},
-                                           Choice{"V", "HUE.IDX NOT FOUND!"}, Choice{"w", "HUEs WIPED!"},
-                                           Choice{"W", "HUEs WIPED!"}));
+                         ::testing::Values(Choice{"ViewLower", "v", "HUE.IDX NOT FOUND!"},
+                                           Choice{"ViewUpper", "V", "HUE.IDX NOT FOUND!"},
+                                           Choice{"WipeLower", "w", "HUEs WIPED!"},
+                                           Choice{"WipeUpper", "W", "HUEs WIPED!"}),
+                         test::ByName{});
 
 TEST_F(MenuFixture, KeysTypedBeforeTheFirstMenuWasShownAreDiscardedOnceAndOnlyThen) {
   test::TypeKeys(term, "xxq");
@@ -261,14 +270,16 @@ TEST_F(MenuFixture, KeysTypedBeforeTheFirstMenuWasShownAreDiscardedOnceAndOnlyTh
   EXPECT_EQ(showsAtDiscard, 1);  // after the first menu reached the screen
 }
 
-TEST_F(MenuFixture, QuitInEitherCaseEndsTheProgram) {
-  for (std::string_view quit : {"q", "Q"}) {
-    SCOPED_TRACE(quit);
-    test::TypeKeys(term, quit);
-    EXPECT_TRUE(RunUntilQuit());
-    EXPECT_EQ(RowText(con.screen, 1, 1, 29), "Thanks for using KoVARN0Th!!!");
-  }
+struct MenuQuit : MenuFixture, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MenuQuit, QuitInEitherCaseEndsTheProgram) {
+  test::TypeKeys(term, GetParam());
+  EXPECT_TRUE(RunUntilQuit());
+  EXPECT_EQ(RowText(con.screen, 1, 1, 29), "Thanks for using KoVARN0Th!!!");
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, MenuQuit, ::testing::Values("q", "Q"),
+                         [](const auto& info) { return std::string(info.param) == "q" ? "Lower" : "Upper"; });
 
 TEST_F(MenuFixture, FunctionAndCursorKeysRedrawTheSameMenuAndTouchNothing) {
   editor.CurrentRecord = 9;

@@ -13,11 +13,13 @@
 
 #include "console/keys.hpp"
 #include "screen_fixture.hpp"
+#include "support/named_cases.hpp"
 #include "support/screen_picture.hpp"
 
 namespace hued::test {
 namespace {
 
+using test::PrintTo;
 using ViewerTest = ScreenFixture;
 
 const std::vector<EntryImage> kThree{
@@ -70,87 +72,119 @@ TEST_F(ViewerTest, DrawsTheRecordItsPreviewAndTheLegend) {
   ExpectFiles(ImageOf(kThree));
 }
 
-TEST_F(ViewerTest, ShowsTheActiveFlagAsStored) {
-  const struct {
-    int16_t stored;
-    const char* shown;
-  } cases[] = {{0, "Yes"}, {-1, "No"}, {5, "5"}, {-2, "-2"}, {32767, "32767"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.shown);
-    WriteListing(ImageOf({{"BOB", "|12", c.stored, kToday}}));
-    term.keys.clear();
-    ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
-    EXPECT_EQ(RowText(Shown(), 6), RowOf({{20, std::string("Active: ") + c.shown}}));
-    EXPECT_EQ(editor.entry.ActiveValue, c.stored);
-  }
+struct ActiveCase {
+  const char* name;
+  int16_t stored;
+  const char* shown;
+};
+
+struct ViewerActiveFlag : ScreenFixture, ::testing::WithParamInterface<ActiveCase> {};
+
+TEST_P(ViewerActiveFlag, ShowsTheActiveFlagAsStored) {
+  const ActiveCase& c = GetParam();
+  WriteListing(ImageOf({{"BOB", "|12", c.stored, kToday}}));
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  EXPECT_EQ(RowText(Shown(), 6), RowOf({{20, std::string("Active: ") + c.shown}}));
+  EXPECT_EQ(editor.entry.ActiveValue, c.stored);
 }
 
-TEST_F(ViewerTest, NavigationWrapsAroundTheEnds) {
-  const struct {
-    int count;
-    int16_t start;
-    const char* keys;
-    int shown;
-  } cases[] = {
-      {1, 1, "[", 1},  {1, 1, "]", 1},   {1, 1, "[]][", 1}, {5, 5, "]", 1},   {5, 1, "[", 5},
-      {5, 1, "]]", 3}, {5, 1, "[[", 4},  {5, 2, "[[", 5},   {5, 4, "]]]", 2}, {5, 3, "x", 3},
-      {3, 3, "]", 1},  {3, 2, "]]]", 2}, {3, 1, "[[", 2},   {8, 1, "[", 8},   {8, 8, "]", 1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.count) + " records from " + std::to_string(c.start) + ", keys " + c.keys);
-    const std::vector<EntryImage> records = NumberedEntries(c.count);
-    WriteListing(ImageOf(records));
-    editor.CurrentRecord = c.start;
-    term.keys.clear();
-    TypeKeys(term, c.keys);
-    ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
-    EXPECT_EQ(editor.CurrentRecord, c.shown);
-    const std::string line =
-        "Viewing Record " + std::to_string(c.shown) + " of " + std::to_string(c.count) + " ";
-    EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, line}}));
-    EXPECT_EQ(RowText(Shown(), 5),
-              RowOf({{20, "Handle: " + records[static_cast<size_t>(c.shown - 1)].handle}}));
-    ExpectFiles(ImageOf(records));
+INSTANTIATE_TEST_SUITE_P(StoredValues, ViewerActiveFlag,
+                         ::testing::Values(ActiveCase{"Zero", 0, "Yes"}, ActiveCase{"MinusOne", -1, "No"},
+                                           ActiveCase{"Five", 5, "5"}, ActiveCase{"MinusTwo", -2, "-2"},
+                                           ActiveCase{"Largest", 32767, "32767"}),
+                         ByName{});
+
+struct NavigationCase {
+  int count;
+  int16_t start;
+  const char* keys;
+  int shown;
+};
+
+// "Of5From2_BackBack": five records, starting on record 2, keys "[[".
+std::string NameOf(const NavigationCase& c) {
+  std::string name = "Of" + std::to_string(c.count) + "From" + std::to_string(c.start) + "_";
+  for (const char* k = c.keys; *k != '\0'; ++k) {
+    name += *k == '[' ? "Back" : *k == ']' ? "Forward" : "Other";
   }
+  return name;
 }
 
-TEST_F(ViewerTest, CommandKeysActInEitherCase) {
+void PrintTo(const NavigationCase& c, std::ostream* out) {
+  *out << NameOf(c);
+}
+
+struct ViewerNavigation : ScreenFixture, ::testing::WithParamInterface<NavigationCase> {};
+
+TEST_P(ViewerNavigation, WrapsAroundTheEnds) {
+  const NavigationCase& c = GetParam();
+  const std::vector<EntryImage> records = NumberedEntries(c.count);
+  WriteListing(ImageOf(records));
+  editor.CurrentRecord = c.start;
+  TypeKeys(term, c.keys);
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  EXPECT_EQ(editor.CurrentRecord, c.shown);
+  const std::string line =
+      "Viewing Record " + std::to_string(c.shown) + " of " + std::to_string(c.count) + " ";
+  EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, line}}));
+  EXPECT_EQ(RowText(Shown(), 5),
+            RowOf({{20, "Handle: " + records[static_cast<size_t>(c.shown - 1)].handle}}));
+  ExpectFiles(ImageOf(records));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ViewerNavigation,
+                         ::testing::Values(NavigationCase{1, 1, "[", 1}, NavigationCase{1, 1, "]", 1},
+                                           NavigationCase{1, 1, "[]][", 1}, NavigationCase{5, 5, "]", 1},
+                                           NavigationCase{5, 1, "[", 5}, NavigationCase{5, 1, "]]", 3},
+                                           NavigationCase{5, 1, "[[", 4}, NavigationCase{5, 2, "[[", 5},
+                                           NavigationCase{5, 4, "]]]", 2}, NavigationCase{5, 3, "x", 3},
+                                           NavigationCase{3, 3, "]", 1}, NavigationCase{3, 2, "]]]", 2},
+                                           NavigationCase{3, 1, "[[", 2}, NavigationCase{8, 1, "[", 8},
+                                           NavigationCase{8, 8, "]", 1}),
+                         [](const auto& info) { return NameOf(info.param); });
+
+struct CommandCase {
+  const char* name;
+  const char* keys;
+  int row;
+  int col;
+  const char* text;
+};
+
+struct ViewerCommand : ScreenFixture, ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(ViewerCommand, CommandKeysActInEitherCase) {
+  const CommandCase& c = GetParam();
   WriteListing(ImageOf(kThree));
-  const struct {
-    const char* keys;
-    int row;
-    int col;
-    const char* text;
-  } cases[] = {
-      {"a", 16, 17, "Are you sure you want to add a record? [Y/N]"},
-      {"A", 16, 17, "Are you sure you want to add a record? [Y/N]"},
-      {"d", 16, 15, "Are you sure you want to delete this record? [Y/N]"},
-      {"D", 16, 15, "Are you sure you want to delete this record? [Y/N]"},
-      {"e", 9, 16, "(Q) - Save your changes"},
-      {"E", 9, 16, "(Q) - Save your changes"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.keys);
-    editor.CurrentRecord = 1;
-    term.keys.clear();
-    TypeKeys(term, c.keys);
-    ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
-    const int length = static_cast<int>(std::string(c.text).size());
-    EXPECT_EQ(RowText(Shown(), c.row, c.col, c.col + length - 1), c.text);
-  }
+  TypeKeys(term, c.keys);
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  const int length = static_cast<int>(std::string(c.text).size());
+  EXPECT_EQ(RowText(Shown(), c.row, c.col, c.col + length - 1), c.text);
 }
 
-TEST_F(ViewerTest, QuitInEitherCaseReturnsToTheMainMenu) {
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ViewerCommand,
+    ::testing::Values(
+        CommandCase{"AddLower", "a", 16, 17, "Are you sure you want to add a record? [Y/N]"},
+        CommandCase{"AddUpper", "A", 16, 17, "Are you sure you want to add a record? [Y/N]"},
+        CommandCase{"DeleteLower", "d", 16, 15, "Are you sure you want to delete this record? [Y/N]"},
+        CommandCase{"DeleteUpper", "D", 16, 15, "Are you sure you want to delete this record? [Y/N]"},
+        CommandCase{"EditLower", "e", 9, 16, "(Q) - Save your changes"},
+        CommandCase{"EditUpper", "E", 9, 16, "(Q) - Save your changes"}),
+    ByName{});
+
+struct ViewerQuit : ScreenFixture, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ViewerQuit, QuitInEitherCaseReturnsToTheMainMenu) {
   WriteListing(ImageOf(kThree));
-  for (const char* quit : {"q", "Q"}) {
-    SCOPED_TRACE(quit);
-    term.keys.clear();
-    TypeKeys(term, std::string("]x") + quit);
-    EXPECT_FALSE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
-    EXPECT_TRUE(term.keys.empty());
-  }
+  TypeKeys(term, std::string("]x") + GetParam());
+  EXPECT_FALSE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  EXPECT_TRUE(term.keys.empty());
   ExpectFiles(ImageOf(kThree));
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, ViewerQuit, ::testing::Values("q", "Q"),
+                         [](const auto& info) { return std::string(info.param) == "q" ? "Lower" : "Upper"; });
 
 TEST_F(ViewerTest, KeysWithoutACharacterOnlyRedraw) {
   WriteListing(ImageOf(kThree));
@@ -172,50 +206,117 @@ TEST_F(ViewerTest, ARecordBeyondAShrunkenListingShowsTheLastOne) {
   EXPECT_EQ(RowText(Shown(), 5), RowOf({{20, "Handle: CAROL"}}));
 }
 
-// The message screens: cleared, the message blinking light red at row 10,
-// column 31, the panels, and nothing else; one key returns to the menu.
+// The message screens: cleared in 7 on 0, the message in blinking light red
+// (s) at row 10, column 31, the panels, and nothing else.
+constexpr std::string_view kIndexNotFound = R"(
+│ 1:45 PM │                                                       │ 12-22-2026 │
+3bbbbbbbb33                                                       33bbbbbbbbbb33
+└─────────┘                                                       └────────────┘
+33333333333                                                       33333333333333
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+                              HUE.IDX NOT FOUND!
+                              ssssssssssssssssss
+)";
+
+constexpr std::string_view kDataNotFound = R"(
+│ 1:45 PM │                                                       │ 12-22-2026 │
+3bbbbbbbb33                                                       33bbbbbbbbbb33
+└─────────┘                                                       └────────────┘
+33333333333                                                       33333333333333
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+                              HUE.DAT NOT FOUND!
+                              ssssssssssssssssss
+)";
+
+constexpr std::string_view kIndexDamaged = R"(
+│ 1:45 PM │                                                       │ 12-22-2026 │
+3bbbbbbbb33                                                       33bbbbbbbbbb33
+└─────────┘                                                       └────────────┘
+33333333333                                                       33333333333333
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+                              HUE.IDX IS DAMAGED!
+                              sssssssssssssssssss
+)";
+
 struct MessageCase {
   const char* name;
   bool writeIndex;
   bool writeData;
   int16_t count;
-  const char* message;
+  std::string_view picture;
 };
 
-TEST_F(ViewerTest, MissingOrDamagedListingSendsBackToTheMenuChangingNothing) {
-  const MessageCase cases[] = {
-      {"no index file", false, true, 3, "HUE.IDX NOT FOUND!"},
-      {"no data file", true, false, 3, "HUE.DAT NOT FOUND!"},
-      {"no files", false, false, 3, "HUE.IDX NOT FOUND!"},
-      {"count 0", true, true, 0, "HUE.IDX IS DAMAGED!"},
-      {"count -1", true, true, -1, "HUE.IDX IS DAMAGED!"},
-      {"count -32768", true, true, -32768, "HUE.IDX IS DAMAGED!"},
-  };
-  for (const MessageCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    RemoveFile(kIndexFileName);
-    RemoveFile(kDataFileName);
-    const ListingImage image = ImageOf(c.count, kThree);
-    if (c.writeIndex) WriteFile(kIndexFileName, image.index);
-    if (c.writeData) WriteFile(kDataFileName, image.data);
+struct ViewerMessage : ScreenFixture, ::testing::WithParamInterface<MessageCase> {};
 
-    term.keys.clear();
-    ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
-    ExpectScreen(Shown(), {{1, PanelRow1()}, {2, PanelRow2()}, {10, RowOf({{31, c.message}})}});
-    ExpectRunColor(Shown(), 10, 31, 30 + static_cast<int>(std::string(c.message).size()), 28);
+// One key acknowledges the message and returns to the menu.
+TEST_P(ViewerMessage, MissingOrDamagedListingSendsBackToTheMenuChangingNothing) {
+  const MessageCase& c = GetParam();
+  const ListingImage image = ImageOf(c.count, kThree);
+  if (c.writeIndex) WriteFile(kIndexFileName, image.index);
+  if (c.writeData) WriteFile(kDataFileName, image.data);
 
-    TypeKeys(term, "d");  // acknowledges the message; never reaches a delete
-    EXPECT_FALSE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
-    EXPECT_EQ(Exists(kIndexFileName), c.writeIndex);
-    EXPECT_EQ(Exists(kDataFileName), c.writeData);
-    if (c.writeIndex) {
-      EXPECT_EQ(FileBytes(kIndexFileName), image.index);
-    }
-    if (c.writeData) {
-      EXPECT_EQ(FileBytes(kDataFileName), image.data);
-    }
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  EXPECT_TRUE(ShowsPicture(Shown(), kWholeScreen, c.picture));
+
+  TypeKeys(term, "d");  // acknowledges the message; never reaches a delete
+  EXPECT_FALSE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  EXPECT_EQ(Exists(kIndexFileName), c.writeIndex);
+  EXPECT_EQ(Exists(kDataFileName), c.writeData);
+  if (c.writeIndex) {
+    EXPECT_EQ(FileBytes(kIndexFileName), image.index);
+  }
+  if (c.writeData) {
+    EXPECT_EQ(FileBytes(kDataFileName), image.data);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Listings, ViewerMessage,
+                         ::testing::Values(MessageCase{"NoIndexFile", false, true, 3, kIndexNotFound},
+                                           MessageCase{"NoDataFile", true, false, 3, kDataNotFound},
+                                           MessageCase{"NoFiles", false, false, 3, kIndexNotFound},
+                                           MessageCase{"Count0", true, true, 0, kIndexDamaged},
+                                           MessageCase{"CountMinus1", true, true, -1, kIndexDamaged},
+                                           MessageCase{"CountMinus32768", true, true, -32768, kIndexDamaged}),
+                         ByName{});
 
 TEST_F(ViewerTest, EnteredFromTheMainMenuItAlwaysStartsOnRecord1) {
   WriteListing(ImageOf(NumberedEntries(5)));

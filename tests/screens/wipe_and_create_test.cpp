@@ -7,10 +7,12 @@
 #include <string>
 
 #include "screen_fixture.hpp"
+#include "support/named_cases.hpp"
 
 namespace hued::test {
 namespace {
 
+using test::PrintTo;
 using WipeAndCreateTest = ScreenFixture;
 
 // The listing created with handle abc and ColorKode |15|04|07|09 today,
@@ -60,34 +62,36 @@ TEST_F(WipeAndCreateTest, AsksForTheFirstRecordOnACleanScreen) {
   ExpectRunColor(Shown(), 3, 1, 33, 3);
 }
 
-TEST_F(WipeAndCreateTest, CreatesTheFirstRecordAndTheViewerShowsIt) {
-  const struct {
-    const char* name;
-    bool oldListing;
-  } cases[] = {{"over an old listing", true}, {"from nothing", false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    RemoveFile(kIndexFileName);
-    RemoveFile(kDataFileName);
-    if (c.oldListing) WriteListing(ImageOf(NumberedEntries(5)));
-    term.keys.clear();
-    TypeKeys(term, "wxabc\r|15|04|07|09\r");
-    // Back in the main menu.
-    ASSERT_TRUE(RunUntilScriptEnds([&] { RunMainMenu(editor); }));
-    EXPECT_EQ(RowText(Shown(), 2, 36, 44), "Main Menu");
-    ExpectFiles(CreatedListing());
+struct WipeCase {
+  const char* name;
+  bool oldListing;
+};
 
-    term.keys.clear();
-    TypeKeys(term, "v");
-    ASSERT_TRUE(RunUntilScriptEnds([&] { RunMainMenu(editor); }));
-    EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record 1 of 1 "}}));
-    EXPECT_EQ(RowText(Shown(), 5), RowOf({{20, "Handle: ABC"}}));
-    EXPECT_EQ(RowText(Shown(), 6), RowOf({{20, "Active: Yes"}}));
-    EXPECT_EQ(RowText(Shown(), 7), RowOf({{20, "ColorKode: |15|04|07|09"}}));
-    EXPECT_EQ(RowText(Shown(), 8), RowOf({{20, "Last Changed: 12-22-2026"}}));
-    ExpectFiles(CreatedListing());
-  }
+struct WipeAndCreate : ScreenFixture, ::testing::WithParamInterface<WipeCase> {};
+
+TEST_P(WipeAndCreate, CreatesTheFirstRecordAndTheViewerShowsIt) {
+  if (GetParam().oldListing) WriteListing(ImageOf(NumberedEntries(5)));
+  TypeKeys(term, "wxabc\r|15|04|07|09\r");
+  // Back in the main menu.
+  ASSERT_TRUE(RunUntilScriptEnds([&] { RunMainMenu(editor); }));
+  EXPECT_EQ(RowText(Shown(), 2, 36, 44), "Main Menu");
+  ExpectFiles(CreatedListing());
+
+  term.keys.clear();
+  TypeKeys(term, "v");
+  ASSERT_TRUE(RunUntilScriptEnds([&] { RunMainMenu(editor); }));
+  EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record 1 of 1 "}}));
+  EXPECT_EQ(RowText(Shown(), 5), RowOf({{20, "Handle: ABC"}}));
+  EXPECT_EQ(RowText(Shown(), 6), RowOf({{20, "Active: Yes"}}));
+  EXPECT_EQ(RowText(Shown(), 7), RowOf({{20, "ColorKode: |15|04|07|09"}}));
+  EXPECT_EQ(RowText(Shown(), 8), RowOf({{20, "Last Changed: 12-22-2026"}}));
+  ExpectFiles(CreatedListing());
 }
+
+INSTANTIATE_TEST_SUITE_P(Listings, WipeAndCreate,
+                         ::testing::Values(WipeCase{"OverAnOldListing", true},
+                                           WipeCase{"FromNothing", false}),
+                         ByName{});
 
 }  // namespace
 }  // namespace hued::test

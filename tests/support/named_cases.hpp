@@ -1,0 +1,35 @@
+// Tables of cases as parameterised tests: a case with a `name` gives each
+// row its own test name and prints as that name in listings and failures.
+//
+//   INSTANTIATE_TEST_SUITE_P(Rows, SomeTest, ::testing::ValuesIn(kCases), test::ByName{});
+//
+// A test file brings the printer in with `using test::PrintTo;` inside the
+// namespace of its case types, where GoogleTest looks for it.
+
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace hued::test {
+
+template <typename Case>
+concept NamedCase = requires(const Case& c) {
+  std::string(c.name);
+};
+
+struct ByName {
+  template <NamedCase Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+    return std::string(info.param.name);
+  }
+};
+
+template <NamedCase Case>
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+}  // namespace hued::test
