@@ -10,10 +10,12 @@
 
 #include "console/console.hpp"
 #include "kit/scripted_terminal.hpp"
+#include "support/named_cases.hpp"
 
 namespace hued {
 namespace {
 
+using test::PrintTo;
 using test::RowText;
 
 struct PrintFixture : ::testing::Test {
@@ -57,23 +59,24 @@ const std::vector<PrintCase> kPrintCases = {
     {"line end on row 23 reaches row 24 without scroll", {23, 1}, "end", true, {23, 1}, {24, 1}, false},
 };
 
-TEST_F(PrintFixture, TableOfPrintingRules) {
-  for (const PrintCase& c : kPrintCases) {
-    SCOPED_TRACE(c.name);
-    ClearScreen(con);
-    MoveTo(con, c.start.row, c.start.col);
-    PrintText(con, c.text, c.endLine);
-    EXPECT_EQ(con.cursor, c.cursorAfter);
-    EXPECT_EQ(con.wrapPending, c.waitingAfter);
-    std::string onScreen;
-    Position at = c.textAt;
-    for (size_t i = 0; i < c.text.size(); ++i) {
-      onScreen += static_cast<char>(con.screen.At(at.row, at.col).ch);
-      at = at.col == kScreenCols ? Position{at.row + 1, 1} : Position{at.row, at.col + 1};
-    }
-    EXPECT_EQ(onScreen, c.text);
+struct PrintingRule : PrintFixture, ::testing::WithParamInterface<PrintCase> {};
+
+TEST_P(PrintingRule, PlacesTheTextAndTheCursor) {
+  const PrintCase& c = GetParam();
+  MoveTo(con, c.start.row, c.start.col);
+  PrintText(con, c.text, c.endLine);
+  EXPECT_EQ(con.cursor, c.cursorAfter);
+  EXPECT_EQ(con.wrapPending, c.waitingAfter);
+  std::string onScreen;
+  Position at = c.textAt;
+  for (size_t i = 0; i < c.text.size(); ++i) {
+    onScreen += static_cast<char>(con.screen.At(at.row, at.col).ch);
+    at = at.col == kScreenCols ? Position{at.row + 1, 1} : Position{at.row, at.col + 1};
   }
+  EXPECT_EQ(onScreen, c.text);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, PrintingRule, ::testing::ValuesIn(kPrintCases), test::ByName{});
 
 TEST_F(PrintFixture, TextThatDoesNotFitLeavesTheRestOfTheRowAlone) {
   MoveTo(con, 3, 70);
@@ -108,23 +111,30 @@ TEST_F(PrintFixture, PrintNumberOfSevenThenOf) {
   EXPECT_EQ(RowText(con.screen, 5, 1, 5), " 7 of");
 }
 
-TEST_F(PrintFixture, TableOfNumbers) {
-  const struct {
-    int16_t n;
-    std::string shown;
-  } kCases[] = {
-      {0, " 0 "},         {5, " 5 "},          {-12, "-12 "},  {-1, "-1 "},
-      {32767, " 32767 "}, {-32768, "-32768 "}, {100, " 100 "},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.shown);
-    ClearScreen(con);
-    MoveTo(con, 2, 1);
-    PrintNumber(con, c.n);
-    EXPECT_EQ(RowText(con.screen, 2, 1, static_cast<int>(c.shown.size()) + 1), c.shown + " ");
-    EXPECT_EQ(con.cursor, (Position{2, static_cast<int>(c.shown.size()) + 1}));
-  }
+struct NumberCase {
+  const char* name;
+  int16_t n;
+  std::string shown;
+};
+
+struct PrintedNumber : PrintFixture, ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(PrintedNumber, HasASignOrBlankItsDigitsAndOneBlank) {
+  const NumberCase& c = GetParam();
+  MoveTo(con, 2, 1);
+  PrintNumber(con, c.n);
+  EXPECT_EQ(RowText(con.screen, 2, 1, static_cast<int>(c.shown.size()) + 1), c.shown + " ");
+  EXPECT_EQ(con.cursor, (Position{2, static_cast<int>(c.shown.size()) + 1}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, PrintedNumber,
+                         ::testing::Values(NumberCase{"zero", 0, " 0 "}, NumberCase{"five", 5, " 5 "},
+                                           NumberCase{"minus 12", -12, "-12 "},
+                                           NumberCase{"minus 1", -1, "-1 "},
+                                           NumberCase{"largest", 32767, " 32767 "},
+                                           NumberCase{"smallest", -32768, "-32768 "},
+                                           NumberCase{"hundred", 100, " 100 "}),
+                         test::ByName{});
 
 TEST_F(PrintFixture, NumberFollowsTheFitRuleAndEndsTheLine) {
   MoveTo(con, 6, 77);
@@ -176,32 +186,44 @@ TEST_F(PrintFixture, MovingDownFromRow25ScrollsAndLandsOnRow24) {
   EXPECT_EQ(RowText(con.screen, 23, 1, 3), "012");
 }
 
-TEST_F(PrintFixture, TableOfColours) {
-  const struct {
-    int fg;
-    int bg;  // -1: keep the background
-    int shownFg;
-    bool blink;
-    int shownBg;
-  } kCases[] = {
-      {7, -1, 7, false, 0},  {28, -1, 12, true, 0}, {3, 0, 3, false, 0},   {15, 9, 15, false, 1},
-      {31, 15, 15, true, 7}, {16, 8, 0, true, 0},   {14, 1, 14, false, 1}, {12, 7, 12, false, 7},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(testing::Message() << "fg " << c.fg << " bg " << c.bg);
-    Console fresh = test::MakeConsole(term);
-    if (c.bg < 0) {
-      SetColor(fresh, c.fg);
-    } else {
-      SetColor(fresh, c.fg, c.bg);
-    }
-    PrintText(fresh, "x");
-    const Attribute attr = fresh.screen.At(1, 1).attr;
-    EXPECT_EQ(attr.Foreground(), c.shownFg);
-    EXPECT_EQ(attr.Blink(), c.blink);
-    EXPECT_EQ(attr.Background(), c.shownBg);
-  }
+struct ColorCase {
+  int fg;
+  int bg;  // -1: keep the background
+  int shownFg;
+  bool blink;
+  int shownBg;
+};
+
+void PrintTo(const ColorCase& c, std::ostream* out) {
+  *out << "fg " << c.fg << " bg " << c.bg;
 }
+
+struct PrintedColor : PrintFixture, ::testing::WithParamInterface<ColorCase> {};
+
+TEST_P(PrintedColor, GivesTheCellItsAttribute) {
+  const ColorCase& c = GetParam();
+  if (c.bg < 0) {
+    SetColor(con, c.fg);
+  } else {
+    SetColor(con, c.fg, c.bg);
+  }
+  PrintText(con, "x");
+  const Attribute attr = con.screen.At(1, 1).attr;
+  EXPECT_EQ(attr.Foreground(), c.shownFg);
+  EXPECT_EQ(attr.Blink(), c.blink);
+  EXPECT_EQ(attr.Background(), c.shownBg);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PrintedColor,
+                         ::testing::Values(ColorCase{7, -1, 7, false, 0}, ColorCase{28, -1, 12, true, 0},
+                                           ColorCase{3, 0, 3, false, 0}, ColorCase{15, 9, 15, false, 1},
+                                           ColorCase{31, 15, 15, true, 7}, ColorCase{16, 8, 0, true, 0},
+                                           ColorCase{14, 1, 14, false, 1}, ColorCase{12, 7, 12, false, 7}),
+                         [](const auto& info) {
+                           const ColorCase& c = info.param;
+                           return "Fg" + std::to_string(c.fg) +
+                                  (c.bg < 0 ? std::string("KeepsBg") : "Bg" + std::to_string(c.bg));
+                         });
 
 TEST_F(PrintFixture, ForegroundAloneKeepsTheBackground) {
   SetColor(con, 28, 2);
@@ -233,24 +255,33 @@ TEST_F(PrintFixture, PollKeyShowsTheScreenAndNeverWaits) {
   EXPECT_EQ(term.timeouts, (std::vector<int>{0, 0}));
 }
 
-TEST(ClockTexts, TableOfDatesAndTimes) {
-  const struct {
-    LocalTime time;
-    std::string today;
-    std::string now;
-  } kCases[] = {
-      {{2026, 12, 22, 13, 45, 7, 0}, "12-22-2026", "13:45:07"},
-      {{2027, 1, 5, 0, 5, 0, 999}, "01-05-2027", "00:05:00"},
-      {{2000, 2, 29, 23, 59, 59, 0}, "02-29-2000", "23:59:59"},
-      {{999, 10, 1, 9, 3, 30, 0}, "10-01-0999", "09:03:30"},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.today + " " + c.now);
-    const Clock clock{[&c] { return c.time; }};
-    EXPECT_EQ(TodayText(clock), c.today);
-    EXPECT_EQ(TimeText(clock), c.now);
-  }
+struct ClockCase {
+  LocalTime time;
+  std::string today;
+  std::string now;
+};
+
+void PrintTo(const ClockCase& c, std::ostream* out) {
+  *out << c.today << " " << c.now;
 }
+
+struct ClockTexts : ::testing::TestWithParam<ClockCase> {};
+
+TEST_P(ClockTexts, GiveTheDateAndTheTimeOfDay) {
+  const ClockCase& c = GetParam();
+  const Clock clock{[&c] { return c.time; }};
+  EXPECT_EQ(TodayText(clock), c.today);
+  EXPECT_EQ(TimeText(clock), c.now);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ClockTexts,
+                         ::testing::Values(ClockCase{{2026, 12, 22, 13, 45, 7, 0}, "12-22-2026", "13:45:07"},
+                                           ClockCase{{2027, 1, 5, 0, 5, 0, 999}, "01-05-2027", "00:05:00"},
+                                           ClockCase{{2000, 2, 29, 23, 59, 59, 0}, "02-29-2000", "23:59:59"},
+                                           ClockCase{{999, 10, 1, 9, 3, 30, 0}, "10-01-0999", "09:03:30"}),
+                         [](const auto& info) {
+                           return test::TestNameOf("on " + info.param.today + " at " + info.param.now);
+                         });
 
 }  // namespace
 }  // namespace hued

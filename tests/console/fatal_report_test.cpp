@@ -12,10 +12,12 @@
 
 #include "console/program_exit.hpp"
 #include "kit/scripted_terminal.hpp"
+#include "support/named_cases.hpp"
 
 namespace hued {
 namespace {
 
+using test::PrintTo;
 using test::RowText;
 
 const std::string kBlankRow(80, ' ');
@@ -95,28 +97,30 @@ TEST_F(FatalFixture, CloseThatFailsDoesNotStopTheReport) {
   EXPECT_EQ(ShownRow(3), Padded("Hit any key to return to system"));
 }
 
-TEST_F(FatalFixture, TableOfStartingPlaces) {
-  const struct {
-    const char* name;
-    Position cursor;
-    int printedToCol80;  // print this many characters first (0: none)
-    int reportRow;
-  } kCases[] = {
-      {"cursor in column 1 starts no extra line", {7, 1}, 0, 7},
-      {"cursor mid-row ends that line first", {7, 40}, 0, 8},
-      {"cursor waiting after column 80 moves down once", {7, 1}, 80, 8},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    term.keys.clear();
-    ClearScreen(con);
-    MoveTo(con, c.cursor.row, c.cursor.col);
-    if (c.printedToCol80 > 0) PrintText(con, std::string(c.printedToCol80, '-'));
-    EXPECT_EQ(Report("File not found"), 1);
-    EXPECT_TRUE(std::regex_match(ShownRow(c.reportRow), kReportLine)) << ShownRow(c.reportRow);
-    EXPECT_EQ(ShownRow(c.reportRow + 2).substr(0, 31), "Hit any key to return to system");
-  }
+struct StartCase {
+  const char* name;
+  Position cursor;
+  int printedToCol80;  // print this many characters first (0: none)
+  int reportRow;
+};
+
+struct FatalStart : FatalFixture, ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(FatalStart, ReportStartsOnANewLine) {
+  const StartCase& c = GetParam();
+  MoveTo(con, c.cursor.row, c.cursor.col);
+  if (c.printedToCol80 > 0) PrintText(con, std::string(c.printedToCol80, '-'));
+  EXPECT_EQ(Report("File not found"), 1);
+  EXPECT_TRUE(std::regex_match(ShownRow(c.reportRow), kReportLine)) << ShownRow(c.reportRow);
+  EXPECT_EQ(ShownRow(c.reportRow + 2).substr(0, 31), "Hit any key to return to system");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    StartingPlaces, FatalStart,
+    ::testing::Values(StartCase{"cursor in column 1 starts no extra line", {7, 1}, 0, 7},
+                      StartCase{"cursor mid-row ends that line first", {7, 40}, 0, 8},
+                      StartCase{"cursor waiting after column 80 moves down once", {7, 1}, 80, 8}),
+    test::ByName{});
 
 TEST_F(FatalFixture, TheAnswerKeyIsNotEchoed) {
   term.keys.clear();

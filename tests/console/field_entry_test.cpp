@@ -14,10 +14,12 @@
 #include "console/keys.hpp"
 #include "console/program_exit.hpp"
 #include "kit/scripted_terminal.hpp"
+#include "support/named_cases.hpp"
 
 namespace hued {
 namespace {
 
+using test::PrintTo;
 using test::RowText;
 
 const std::string kLeft = key::Extended(key::kLeft);
@@ -115,24 +117,23 @@ const std::vector<EditCase> kEditCases = {
      "b...."},
 };
 
-TEST_F(FieldFixture, TableOfEditingKeys) {
-  for (const EditCase& c : kEditCases) {
-    SCOPED_TRACE(c.name);
-    term.keys.clear();
-    term.beeps = 0;
-    ClearScreen(con);
-    MoveTo(con, 5, 1);
-    PrintText(con, std::string(30, '.'));
-    MoveTo(con, 5, 10);
-    Type(c.keys);
-    Type({kEnter});
-    EXPECT_EQ(ReadField(con), c.value);
-    EXPECT_EQ(RowText(con.screen, 5, 10, 9 + static_cast<int>(c.shown.size())), Cp437ToUtf8(c.shown));
-    EXPECT_EQ(term.beeps, c.beeps);
-    EXPECT_EQ(con.cursor, (Position{6, 1}));
-    EXPECT_TRUE(term.keys.empty());
-  }
+struct EditingKeys : FieldFixture, ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EditingKeys, GiveTheValueAndTheEcho) {
+  const EditCase& c = GetParam();
+  MoveTo(con, 5, 1);
+  PrintText(con, std::string(30, '.'));
+  MoveTo(con, 5, 10);
+  Type(c.keys);
+  Type({kEnter});
+  EXPECT_EQ(ReadField(con), c.value);
+  EXPECT_EQ(RowText(con.screen, 5, 10, 9 + static_cast<int>(c.shown.size())), Cp437ToUtf8(c.shown));
+  EXPECT_EQ(term.beeps, c.beeps);
+  EXPECT_EQ(con.cursor, (Position{6, 1}));
+  EXPECT_TRUE(term.keys.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, EditingKeys, ::testing::ValuesIn(kEditCases), test::ByName{});
 
 TEST_F(FieldFixture, PromptIsPrintedUnchangedAndTheAnswerFollowsIt) {
   MoveTo(con, 3, 1);
@@ -257,46 +258,65 @@ TEST_F(FieldFixture, EntryPastRow24ScrollsLikePrintingAndKeepsRow25) {
 }
 
 struct ValueCase {
+  const char* name;
   std::string typed;
   std::string value;
 };
 
-TEST_F(FieldFixture, TableOfValues) {
-  const ValueCase kCases[] = {
-      {"  word  ", "word"},
-      {"word", "word"},
-      {"two words ", "two words"},
-      {"\"a, b\"", "a, b"},
-      {"  \" quoted  \"  ", " quoted  "},
-      {"\"open, to the end  ", "open, to the end  "},
-      {"\"\"", ""},
-      {"", ""},
-      {"     ", ""},
-      {"|15|04|07|09", "|15|04|07|09"},
-      {"say \"hi\"", "say \"hi\""},
-  };
-  for (const ValueCase& c : kCases) {
-    SCOPED_TRACE("typed [" + c.typed + "]");
-    term.keys.clear();
-    Type({c.typed, kEnter});
-    EXPECT_EQ(ReadField(con), c.value);
-    EXPECT_TRUE(term.keys.empty());
-  }
+void PrintTo(const ValueCase& c, std::ostream* out) {
+  *out << "typed [" << c.typed << "]";
 }
 
-TEST_F(FieldFixture, TableOfRefusedLines) {
-  const std::string kRefused[] = {"a,b", "a, b", ",", "\"a\"b", "\"a\" ,", "  \"x\"  y", "word,  "};
-  for (const std::string& typed : kRefused) {
-    SCOPED_TRACE("typed [" + typed + "]");
-    term.keys.clear();
-    ClearScreen(con);
-    MoveTo(con, 10, 1);
-    Type({typed, kEnter, "fine", kEnter});
-    EXPECT_EQ(ReadField(con, "Name "), "fine");
-    EXPECT_EQ(RowText(con.screen, 12, 1, 16), "Redo from start ");
-    EXPECT_EQ(RowText(con.screen, 13, 1, 10), "Name fine ");
-  }
+struct FieldValue : FieldFixture, ::testing::WithParamInterface<ValueCase> {};
+
+TEST_P(FieldValue, FollowsTheBlankAndQuoteRules) {
+  const ValueCase& c = GetParam();
+  Type({c.typed, kEnter});
+  EXPECT_EQ(ReadField(con), c.value);
+  EXPECT_TRUE(term.keys.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FieldValue,
+    ::testing::Values(ValueCase{"word between blanks", "  word  ", "word"}, ValueCase{"word", "word", "word"},
+                      ValueCase{"two words and a blank", "two words ", "two words"},
+                      ValueCase{"quoted comma", "\"a, b\"", "a, b"},
+                      ValueCase{"quoted blanks kept", "  \" quoted  \"  ", " quoted  "},
+                      ValueCase{"open quote to the end", "\"open, to the end  ", "open, to the end  "},
+                      ValueCase{"empty quotes", "\"\"", ""}, ValueCase{"nothing", "", ""},
+                      ValueCase{"only blanks", "     ", ""},
+                      ValueCase{"ColorKode", "|15|04|07|09", "|15|04|07|09"},
+                      ValueCase{"quotes after a word", "say \"hi\"", "say \"hi\""}),
+    test::ByName{});
+
+struct RefusedCase {
+  const char* name;
+  std::string typed;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+  *out << "typed [" << c.typed << "]";
+}
+
+struct RefusedLine : FieldFixture, ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedLine, IsAskedAgainAfterRedoFromStart) {
+  MoveTo(con, 10, 1);
+  Type({GetParam().typed, kEnter, "fine", kEnter});
+  EXPECT_EQ(ReadField(con, "Name "), "fine");
+  EXPECT_EQ(RowText(con.screen, 12, 1, 16), "Redo from start ");
+  EXPECT_EQ(RowText(con.screen, 13, 1, 10), "Name fine ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedLine,
+                         ::testing::Values(RefusedCase{"comma", "a,b"},
+                                           RefusedCase{"comma and blank", "a, b"},
+                                           RefusedCase{"comma alone", ","},
+                                           RefusedCase{"text after the closing quote", "\"a\"b"},
+                                           RefusedCase{"comma after the closing quote", "\"a\" ,"},
+                                           RefusedCase{"word after quote and blanks", "  \"x\"  y"},
+                                           RefusedCase{"trailing comma", "word,  "}),
+                         test::ByName{});
 
 TEST_F(FieldFixture, TwoWordsWithACommaAskAgainTwoRowsBelowErasingNothing) {
   MoveTo(con, 11, 1);

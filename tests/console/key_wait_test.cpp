@@ -35,38 +35,50 @@ struct ClockFixture : ::testing::Test {
   }
 };
 
-TEST_F(ClockFixture, TableOfTimePanels) {
-  const struct {
-    int hour;
-    int minute;
-    std::string timeText;
-  } kCases[] = {
-      {0, 5, " 12:05 AM"},   {9, 30, " 9:30 AM"},   {12, 0, " 12:00 PM"}, {13, 45, " 1:45 PM"},
-      {23, 59, " 11:59 PM"}, {11, 59, " 11:59 AM"}, {1, 0, " 1:00 AM"},   {22, 10, " 10:10 PM"},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.timeText);
-    SetTime(c.hour, c.minute, 42);
-    SetColor(con, 14, 1);
-    ClearScreen(con);
-    DrawClock(con);
-    const int length = static_cast<int>(c.timeText.size());
-    const int width = length + 3;
-    EXPECT_EQ(RowText(con.screen, 1, 1, width + 1), "│" + c.timeText + " │ ");
-    EXPECT_EQ(RowText(con.screen, 2, 1, width + 1), "└" + Repeat("─", length + 1) + "┘ ");
-    EXPECT_EQ(ForegroundAt(con.screen, 1, 1), 3);
-    for (int col = 2; col <= length + 1; ++col) EXPECT_EQ(ForegroundAt(con.screen, 1, col), 11) << col;
-    EXPECT_EQ(ForegroundAt(con.screen, 1, width - 1), 3);
-    EXPECT_EQ(ForegroundAt(con.screen, 1, width), 3);
-    for (int col = 1; col <= width; ++col) {
-      EXPECT_EQ(ForegroundAt(con.screen, 2, col), 3) << col;
-      EXPECT_EQ(test::BackgroundAt(con.screen, 1, col), 0) << col;
-      EXPECT_EQ(test::BackgroundAt(con.screen, 2, col), 0) << col;
-    }
-    // Cells beside the panel keep the cleared screen's colours.
-    EXPECT_EQ(test::BackgroundAt(con.screen, 1, width + 1), 1);
-  }
+struct PanelCase {
+  int hour;
+  int minute;
+  std::string timeText;
+};
+
+void PrintTo(const PanelCase& c, std::ostream* out) {
+  *out << "[" << c.timeText << "]";
 }
+
+struct TimePanel : ClockFixture, ::testing::WithParamInterface<PanelCase> {};
+
+TEST_P(TimePanel, ShowsTheTwelveHourClockInItsColours) {
+  const PanelCase& c = GetParam();
+  SetTime(c.hour, c.minute, 42);
+  SetColor(con, 14, 1);
+  ClearScreen(con);
+  DrawClock(con);
+  const int length = static_cast<int>(c.timeText.size());
+  const int width = length + 3;
+  EXPECT_EQ(RowText(con.screen, 1, 1, width + 1), "│" + c.timeText + " │ ");
+  EXPECT_EQ(RowText(con.screen, 2, 1, width + 1), "└" + Repeat("─", length + 1) + "┘ ");
+  EXPECT_EQ(ForegroundAt(con.screen, 1, 1), 3);
+  for (int col = 2; col <= length + 1; ++col) EXPECT_EQ(ForegroundAt(con.screen, 1, col), 11) << col;
+  EXPECT_EQ(ForegroundAt(con.screen, 1, width - 1), 3);
+  EXPECT_EQ(ForegroundAt(con.screen, 1, width), 3);
+  for (int col = 1; col <= width; ++col) {
+    EXPECT_EQ(ForegroundAt(con.screen, 2, col), 3) << col;
+    EXPECT_EQ(test::BackgroundAt(con.screen, 1, col), 0) << col;
+    EXPECT_EQ(test::BackgroundAt(con.screen, 2, col), 0) << col;
+  }
+  // Cells beside the panel keep the cleared screen's colours.
+  EXPECT_EQ(test::BackgroundAt(con.screen, 1, width + 1), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TimePanel,
+                         ::testing::Values(PanelCase{0, 5, " 12:05 AM"}, PanelCase{9, 30, " 9:30 AM"},
+                                           PanelCase{12, 0, " 12:00 PM"}, PanelCase{13, 45, " 1:45 PM"},
+                                           PanelCase{23, 59, " 11:59 PM"}, PanelCase{11, 59, " 11:59 AM"},
+                                           PanelCase{1, 0, " 1:00 AM"}, PanelCase{22, 10, " 10:10 PM"}),
+                         [](const auto& info) {
+                           return "At" + std::to_string(info.param.hour) + "h" +
+                                  std::to_string(info.param.minute);
+                         });
 
 TEST_F(ClockFixture, DatePanelSpansColumns67To80InItsColours) {
   ClearScreen(con);
@@ -104,39 +116,56 @@ TEST_F(ClockFixture, SingleDigitMonthAndDayKeepTheirZeros) {
   EXPECT_EQ(RowText(con.screen, 1, 1, 12), "│ 12:05 AM │");
 }
 
-TEST_F(ClockFixture, WaitKeyReturnsTheFirstKeyAsTypedAfterShowingThePanels) {
-  const std::vector<std::string> kKeys = {"A", "q", key::Extended(key::kF1), std::string(1, key::kEsc)};
-  for (const std::string& typed : kKeys) {
-    test::TypeKey(term, typed);
-    SetColor(con, 12, 4);
-    EXPECT_EQ(WaitKey(con), typed);
-    EXPECT_EQ(RowText(term.shown, 1, 1, 11), "│ 1:45 PM │");
-    EXPECT_EQ(RowText(term.shown, 1, 67, 80), "│ 12-22-2026 │");
-    EXPECT_EQ(term.cursor.shape, CursorShape::Hidden);
-    EXPECT_EQ(con.foreground, 3);
-    EXPECT_EQ(con.background, 0);
-  }
+const std::vector<std::string> kTypedKeyNames = {"UpperA", "LowerQ", "F1", "Esc"};
+
+struct TypedKey : ClockFixture, ::testing::WithParamInterface<std::string> {};
+
+TEST_P(TypedKey, WaitKeyReturnsTheFirstKeyAsTypedAfterShowingThePanels) {
+  const std::string& typed = GetParam();
+  test::TypeKey(term, typed);
+  SetColor(con, 12, 4);
+  EXPECT_EQ(WaitKey(con), typed);
+  EXPECT_EQ(RowText(term.shown, 1, 1, 11), "│ 1:45 PM │");
+  EXPECT_EQ(RowText(term.shown, 1, 67, 80), "│ 12-22-2026 │");
+  EXPECT_EQ(term.cursor.shape, CursorShape::Hidden);
+  EXPECT_EQ(con.foreground, 3);
+  EXPECT_EQ(con.background, 0);
   EXPECT_TRUE(term.keys.empty());
 }
 
-TEST_F(ClockFixture, TableOfWaitsUntilTheNextMinute) {
-  const struct {
-    int second;
-    int millisecond;
-    int timeoutMs;
-  } kCases[] = {
-      {0, 0, 60000},  {20, 250, 39750}, {59, 0, 1000}, {59, 999, 1},
-      {30, 1, 29999}, {60, 500, 500},   {59, 1500, 1},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(testing::Message() << c.second << "." << c.millisecond);
-    term.timeouts.clear();
-    SetTime(13, 45, c.second, c.millisecond);
-    test::TypeKey(term, "x");
-    WaitKey(con);
-    EXPECT_EQ(term.timeouts, (std::vector<int>{c.timeoutMs}));
-  }
+INSTANTIATE_TEST_SUITE_P(Keys, TypedKey,
+                         ::testing::Values("A", "q", key::Extended(key::kF1), std::string(1, key::kEsc)),
+                         [](const auto& info) { return kTypedKeyNames[info.index]; });
+
+struct WaitCase {
+  int second;
+  int millisecond;
+  int timeoutMs;
+};
+
+void PrintTo(const WaitCase& c, std::ostream* out) {
+  *out << c.second << "." << c.millisecond;
 }
+
+struct WaitUntilTheNextMinute : ClockFixture, ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(WaitUntilTheNextMinute, AsksTheDeviceForTheRestOfTheMinute) {
+  const WaitCase& c = GetParam();
+  SetTime(13, 45, c.second, c.millisecond);
+  test::TypeKey(term, "x");
+  WaitKey(con);
+  EXPECT_EQ(term.timeouts, (std::vector<int>{c.timeoutMs}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WaitUntilTheNextMinute,
+                         ::testing::Values(WaitCase{0, 0, 60000}, WaitCase{20, 250, 39750},
+                                           WaitCase{59, 0, 1000}, WaitCase{59, 999, 1},
+                                           WaitCase{30, 1, 29999}, WaitCase{60, 500, 500},
+                                           WaitCase{59, 1500, 1}),
+                         [](const auto& info) {
+                           return "At" + std::to_string(info.param.second) + "s" +
+                                  std::to_string(info.param.millisecond) + "ms";
+                         });
 
 TEST_F(ClockFixture, EachTimeoutRedrawsThePanelsAndWaitsAgain) {
   term.clockFollowsWaits = true;

@@ -1,5 +1,6 @@
 // Tables of cases as parameterised tests: a case with a `name` gives each
-// row its own test name and prints as that name in listings and failures.
+// row its own test name (the name's words joined) and prints as its name in
+// listings and failures.
 //
 //   INSTANTIATE_TEST_SUITE_P(Rows, SomeTest, ::testing::ValuesIn(kCases), test::ByName{});
 //
@@ -12,6 +13,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace hued::test {
 
@@ -20,10 +22,15 @@ concept NamedCase = requires(const Case& c) {
   std::string(c.name);
 };
 
+// A test name from a description: its words joined, each starting in upper
+// case, everything but letters and digits dropped ("cursor in column 1"
+// gives "CursorInColumn1").
+std::string TestNameOf(std::string_view description);
+
 struct ByName {
   template <NamedCase Case>
   std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
-    return std::string(info.param.name);
+    return TestNameOf(info.param.name);
   }
 };
 
