@@ -12,6 +12,7 @@
 
 #include "console/console.hpp"
 #include "kit/scripted_terminal.hpp"
+#include "support/named_cases.hpp"
 
 namespace hued {
 namespace {
@@ -51,43 +52,53 @@ struct PreviewCase {
 
 const std::string kAll7(49, '7');
 
-TEST_F(PreviewFixture, ColoursEveryCharacterFromTheColorKode) {
-  const PreviewCase cases[] = {
-      // The four codes cycle; each blank keeps the colour of the character before it.
-      {"|15|04|07|09", "f4799f4479f4479f4479f4779f479f4799f479ff479ff479f"},
-      {"|12", "ccccccccccccccccccccccccccccccccccccccccccccccccc"},
-      {"|31", "vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv"},
-      // "|5|": the first code reads "5|" as 5, the last bar stands alone and gives 0.
-      {"|5|", "5050050050500505005050550505050500505055050550505"},
-      {"|12|", "c0c00c00c0c00c0c00c0c0cc0c0c0c0c00c0c0cc0c0cc0c0c"},
-      // A bar in the next-to-last position reads itself and one character: 0.
-      {"|12|3", "c0c00c00c0c00c0c00c0c0cc0c0c0c0c00c0c0cc0c0cc0c0c"},
-      {"| 7", kAll7},
-      {"|.6", "1111111111111111111111111111111111111111111111111"},
-      {"|.5", "0000000000000000000000000000000000000000000000000"},
-      {"|ab", "0000000000000000000000000000000000000000000000000"},
-      // Only two characters after a bar are read: "1." and "2.".
-      {"|1.5", "1111111111111111111111111111111111111111111111111"},
-      {"|2.5", "2222222222222222222222222222222222222222222222222"},
-      {"|1E", "1111111111111111111111111111111111111111111111111"},
-      {"|1%", "1111111111111111111111111111111111111111111111111"},
-      {"|&H", "0000000000000000000000000000000000000000000000000"},
-      // Outside 0-31: no colour change, the character keeps the colour before it.
-      {"|-1", "2222222222222222222222222222222222222222222222222"},
-      {"|32", "2222222222222222222222222222222222222222222222222"},
-      {"|05|-1", "5555555555555555555555555555555555555555555555555"},
-      // No code at all: the whole sentence in colour 7.
-      {"", kAll7},
-      {"15", kAll7},
-      // More than ten codes: the first ten cycle, the rest are never used.
-      {"|01|02|03|04|05|06|07|08|09|10|11|12", "12344566789aa12344567899a1234567889a12334567789a1"},
-  };
-  for (const PreviewCase& c : cases) {
-    SCOPED_TRACE(c.colorKode);
-    SetColor(con, kColourBefore);
-    EXPECT_EQ(Preview(c.colorKode), c.colours);
-  }
+const PreviewCase kPreviewCases[] = {
+    // The four codes cycle; each blank keeps the colour of the character before it.
+    {"|15|04|07|09", "f4799f4479f4479f4479f4779f479f4799f479ff479ff479f"},
+    {"|12", "ccccccccccccccccccccccccccccccccccccccccccccccccc"},
+    {"|31", "vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv"},
+    // "|5|": the first code reads "5|" as 5, the last bar stands alone and gives 0.
+    {"|5|", "5050050050500505005050550505050500505055050550505"},
+    {"|12|", "c0c00c00c0c00c0c00c0c0cc0c0c0c0c00c0c0cc0c0cc0c0c"},
+    // A bar in the next-to-last position reads itself and one character: 0.
+    {"|12|3", "c0c00c00c0c00c0c00c0c0cc0c0c0c0c00c0c0cc0c0cc0c0c"},
+    {"| 7", kAll7},
+    {"|.6", "1111111111111111111111111111111111111111111111111"},
+    {"|.5", "0000000000000000000000000000000000000000000000000"},
+    {"|ab", "0000000000000000000000000000000000000000000000000"},
+    // Only two characters after a bar are read: "1." and "2.".
+    {"|1.5", "1111111111111111111111111111111111111111111111111"},
+    {"|2.5", "2222222222222222222222222222222222222222222222222"},
+    {"|1E", "1111111111111111111111111111111111111111111111111"},
+    {"|1%", "1111111111111111111111111111111111111111111111111"},
+    {"|&H", "0000000000000000000000000000000000000000000000000"},
+    // Outside 0-31: no colour change, the character keeps the colour before it.
+    {"|-1", "2222222222222222222222222222222222222222222222222"},
+    {"|32", "2222222222222222222222222222222222222222222222222"},
+    {"|05|-1", "5555555555555555555555555555555555555555555555555"},
+    // No code at all: the whole sentence in colour 7.
+    {"", kAll7},
+    {"15", kAll7},
+    // More than ten codes: the first ten cycle, the rest are never used.
+    {"|01|02|03|04|05|06|07|08|09|10|11|12", "12344566789aa12344567899a1234567889a12334567789a1"},
+};
+
+void PrintTo(const PreviewCase& c, std::ostream* out) {
+  *out << "\"" << c.colorKode << "\"";
 }
+
+std::string KodeName(const ::testing::TestParamInfo<PreviewCase>& info) {
+  return test::TestNameSpelling(info.param.colorKode);
+}
+
+struct PreviewColours : PreviewFixture, ::testing::WithParamInterface<PreviewCase> {};
+
+TEST_P(PreviewColours, ColoursEveryCharacterFromTheColorKode) {
+  SetColor(con, kColourBefore);
+  EXPECT_EQ(Preview(GetParam().colorKode), GetParam().colours);
+}
+
+INSTANTIATE_TEST_SUITE_P(ColorKodes, PreviewColours, ::testing::ValuesIn(kPreviewCases), KodeName);
 
 TEST_F(PreviewFixture, PrintsTheSentenceAtTheCursorWithoutEndingTheLine) {
   MoveTo(con, 3, 1);
@@ -111,25 +122,33 @@ TEST_F(PreviewFixture, ExampleCodesMatchCharacterByCharacter) {
   EXPECT_EQ(test::ForegroundAt(s, kRow, kFirstCol + 5), 15);  // i of "is"
 }
 
-TEST_F(PreviewFixture, LeavesTheForegroundAtTheLastColourUsedAndTheBackgroundAlone) {
-  struct LeftCase {
-    std::string_view colorKode;
-    int foreground;
-  };
-  const LeftCase cases[] = {
-      {"|15|04|07|09", 15},  // the 41st non-blank character takes the first code
-      {"|01|02|03", 2},     {"|5|", 5}, {"|31", 31}, {"|-1", kColourBefore}, {"", kNoCodeColor},
-  };
-  for (const LeftCase& c : cases) {
-    SCOPED_TRACE(c.colorKode);
-    SetColor(con, kColourBefore, 4);
-    Preview(c.colorKode);
-    EXPECT_EQ(con.foreground, c.foreground);
-    EXPECT_EQ(con.background, 4);
-    for (int col = kFirstCol; col <= kLastCol; ++col)
-      ASSERT_EQ(test::BackgroundAt(con.screen, kRow, col), 4) << col;
-  }
+struct LeftCase {
+  std::string_view colorKode;
+  int foreground;
+};
+
+void PrintTo(const LeftCase& c, std::ostream* out) {
+  *out << "\"" << c.colorKode << "\"";
 }
+
+struct PreviewLeaves : PreviewFixture, ::testing::WithParamInterface<LeftCase> {};
+
+TEST_P(PreviewLeaves, TheForegroundAtTheLastColourUsedAndTheBackgroundAlone) {
+  const LeftCase& c = GetParam();
+  SetColor(con, kColourBefore, 4);
+  Preview(c.colorKode);
+  EXPECT_EQ(con.foreground, c.foreground);
+  EXPECT_EQ(con.background, 4);
+  for (int col = kFirstCol; col <= kLastCol; ++col)
+    ASSERT_EQ(test::BackgroundAt(con.screen, kRow, col), 4) << col;
+}
+
+INSTANTIATE_TEST_SUITE_P(ColorKodes, PreviewLeaves,
+                         ::testing::Values(
+                             // The 41st non-blank character takes the first code.
+                             LeftCase{"|15|04|07|09", 15}, LeftCase{"|01|02|03", 2}, LeftCase{"|5|", 5},
+                             LeftCase{"|31", 31}, LeftCase{"|-1", kColourBefore}, LeftCase{"", kNoCodeColor}),
+                         [](const auto& info) { return test::TestNameSpelling(info.param.colorKode); });
 
 TEST_F(PreviewFixture, BlinkingCodeKeepsABackgroundAboveSeven) {
   SetColor(con, kColourBefore, 9);
@@ -139,25 +158,35 @@ TEST_F(PreviewFixture, BlinkingCodeKeepsABackgroundAboveSeven) {
   EXPECT_EQ(test::ForegroundAt(con.screen, kRow, kFirstCol), 31);
 }
 
-TEST_F(PreviewFixture, TwoPreviewsInARowDoNotInfluenceEachOther) {
-  struct PairCase {
-    std::string_view first;
-    std::string_view second;
-    std::string_view secondColours;
-  };
-  const PairCase cases[] = {
-      {"|01|02|03|04", "|05|06", "5656656656566565665656556565656566565655656556565"},
-      {"|12|13", "", kAll7},
-      {"|01|02|03|04|05|06|07|08|09|10|11", "|12", "ccccccccccccccccccccccccccccccccccccccccccccccccc"},
-      {"|01|02", "|-1", "2222222222222222222222222222222222222222222222222"},
-  };
-  for (const PairCase& c : cases) {
-    SCOPED_TRACE(std::string(c.first) + " then " + std::string(c.second));
-    Preview(c.first);
-    SetColor(con, kColourBefore);
-    EXPECT_EQ(Preview(c.second), c.secondColours);
-  }
+struct PairCase {
+  std::string_view first;
+  std::string_view second;
+  std::string_view secondColours;
+};
+
+void PrintTo(const PairCase& c, std::ostream* out) {
+  *out << "\"" << c.first << "\" then \"" << c.second << "\"";
 }
+
+struct PreviewPair : PreviewFixture, ::testing::WithParamInterface<PairCase> {};
+
+TEST_P(PreviewPair, TwoPreviewsInARowDoNotInfluenceEachOther) {
+  const PairCase& c = GetParam();
+  Preview(c.first);
+  SetColor(con, kColourBefore);
+  EXPECT_EQ(Preview(c.second), c.secondColours);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ColorKodes, PreviewPair,
+    ::testing::Values(PairCase{"|01|02|03|04", "|05|06", "5656656656566565665656556565656566565655656556565"},
+                      PairCase{"|12|13", "", kAll7},
+                      PairCase{"|01|02|03|04|05|06|07|08|09|10|11", "|12",
+                               "ccccccccccccccccccccccccccccccccccccccccccccccccc"},
+                      PairCase{"|01|02", "|-1", "2222222222222222222222222222222222222222222222222"}),
+    [](const auto& info) {
+      return test::TestNameSpelling(info.param.first) + "Then" + test::TestNameSpelling(info.param.second);
+    });
 
 TEST_F(PreviewFixture, NearTheRowEndEachCharacterFollowsThePrintingRules) {
   MoveTo(con, 5, 70);

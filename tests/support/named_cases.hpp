@@ -27,6 +27,11 @@ concept NamedCase = requires(const Case& c) {
 // gives "CursorInColumn1").
 std::string TestNameOf(std::string_view description);
 
+// A test name that spells out a short text, symbols included, so that
+// texts differing in any character get different names ("|12 " gives
+// "Bar12Blank", the empty text "Empty").
+std::string TestNameSpelling(std::string_view text);
+
 struct ByName {
   template <NamedCase Case>
   std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
