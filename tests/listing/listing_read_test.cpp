@@ -12,11 +12,13 @@
 #include "kit/listing_images.hpp"
 #include "kit/listing_support.hpp"
 #include "listing/listing.hpp"
+#include "support/named_cases.hpp"
 
 namespace hued {
 namespace {
 
 using test::Bytes;
+using test::PrintTo;
 using test::ReadFileBytes;
 using test::WriteFileBytes;
 
@@ -102,20 +104,23 @@ TEST_F(ListingReadTest, EachWriteIsInTheFileBeforeTheCallReturns) {
   EXPECT_TRUE(listing.index.has_value());
 }
 
-TEST_F(ListingReadTest, PositionsOfZeroOrLessAreBadRecordNumbers) {
+struct BadPosition : ListingReadTest, ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(BadPosition, ZeroOrLessIsABadRecordNumber) {
+  const int32_t n = GetParam();
   test::WriteListingFiles(dir, {{"ABC", "|01"}});
   OpenListing(listing);
   const IndexRecord anyIndex{1, "X"};
   const DataRecord anyData{0, "|01", "12-22-2026"};
-  for (const int32_t n : {0, -1, -32768, -2147483647 - 1}) {
-    SCOPED_TRACE(n);
-    EXPECT_EQ(FailureOf([&] { ReadIndexRecord(listing, n); }), "Bad record number");
-    EXPECT_EQ(FailureOf([&] { WriteIndexRecord(listing, n, anyIndex); }), "Bad record number");
-    EXPECT_EQ(FailureOf([&] { ReadDataRecord(listing, n); }), "Bad record number");
-    EXPECT_EQ(FailureOf([&] { WriteDataRecord(listing, n, anyData); }), "Bad record number");
-  }
+  EXPECT_EQ(FailureOf([&] { ReadIndexRecord(listing, n); }), "Bad record number");
+  EXPECT_EQ(FailureOf([&] { WriteIndexRecord(listing, n, anyIndex); }), "Bad record number");
+  EXPECT_EQ(FailureOf([&] { ReadDataRecord(listing, n); }), "Bad record number");
+  EXPECT_EQ(FailureOf([&] { WriteDataRecord(listing, n, anyData); }), "Bad record number");
   EXPECT_EQ(ReadFileBytes(PathOf("HUE.IDX")), test::IndexImage(1, {{1, "ABC"}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Positions, BadPosition, ::testing::Values(0, -1, -32768, -2147483647 - 1),
+                         [](const auto& info) { return test::TestNameSpelling(std::to_string(info.param)); });
 
 TEST_F(ListingReadTest, RecordWhoseDataPosIsZeroIsABadRecordNumber) {
   WriteFileBytes(PathOf("HUE.IDX"), test::IndexImage(1, {{0, "ABC"}}));
@@ -163,38 +168,46 @@ TEST_F(ListingReadTest, FileTheListingHoldsOpenIsNotDeleted) {
 }
 
 struct ProbeCase {
-  const char* what;
+  const char* name;
   bool exists;
   Bytes content;
   bool present;
 };
 
-TEST_F(ListingReadTest, ProbeNeverCreatesOrDeletesAFile) {
-  Bytes zerosThenData(60, 0);
-  zerosThenData[52] = 0x41;
-  Bytes lateByte(52, 0);
-  lateByte[51] = 0x01;
-  const ProbeCase cases[] = {
-      {"missing name", false, {}, false},
-      {"empty file", true, {}, false},
-      {"1-byte file 0x01", true, {0x01}, true},
-      {"60 zero bytes", true, Bytes(60, 0), false},
-      {"data behind 52 zero bytes", true, zerosThenData, false},
-      {"non-zero byte 52", true, lateByte, true},
-      {"normal listing", true, test::IndexImage(1, {{1, "ABC"}}), true},
-  };
-  for (const ProbeCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::string path = PathOf("HUE.IDX");
-    std::remove(path.c_str());
-    if (c.exists) WriteFileBytes(path, c.content);
-    EXPECT_EQ(ProbeFile(listing, "HUE.IDX"), c.present);
-    EXPECT_EQ(test::FileExists(path), c.exists);
-    if (c.exists) {
-      EXPECT_EQ(ReadFileBytes(path), c.content);
-    }
+Bytes ZerosThenData() {
+  Bytes bytes(60, 0);
+  bytes[52] = 0x41;
+  return bytes;
+}
+
+Bytes LateByte() {
+  Bytes bytes(52, 0);
+  bytes[51] = 0x01;
+  return bytes;
+}
+
+struct Probe : ListingReadTest, ::testing::WithParamInterface<ProbeCase> {};
+
+TEST_P(Probe, NeverCreatesOrDeletesAFile) {
+  const ProbeCase& c = GetParam();
+  const std::string path = PathOf("HUE.IDX");
+  if (c.exists) WriteFileBytes(path, c.content);
+  EXPECT_EQ(ProbeFile(listing, "HUE.IDX"), c.present);
+  EXPECT_EQ(test::FileExists(path), c.exists);
+  if (c.exists) {
+    EXPECT_EQ(ReadFileBytes(path), c.content);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Probe,
+    ::testing::Values(ProbeCase{"missing name", false, {}, false}, ProbeCase{"empty file", true, {}, false},
+                      ProbeCase{"1-byte file 0x01", true, {0x01}, true},
+                      ProbeCase{"60 zero bytes", true, Bytes(60, 0), false},
+                      ProbeCase{"data behind 52 zero bytes", true, ZerosThenData(), false},
+                      ProbeCase{"non-zero byte 52", true, LateByte(), true},
+                      ProbeCase{"normal listing", true, test::IndexImage(1, {{1, "ABC"}}), true}),
+    test::ByName{});
 
 }  // namespace
 }  // namespace hued

@@ -173,24 +173,27 @@ TEST_F(ListingReferenceTest, RandomSequencesMatchTheRecordByRecordSteps) {
   }
 }
 
-TEST_F(ListingReferenceTest, DeletingFromAFullListingMatches) {
+struct FullListingDelete : ListingReferenceTest, ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(FullListingDelete, MatchesTheRecordByRecordSteps) {
+  const int32_t n = GetParam();
   std::vector<test::SlotImage> slots;
   std::vector<test::DataImage> records;
   for (int32_t i = 0; i < kMaxRecordCount; ++i) {
     slots.push_back({1 + 37 * i, "H" + std::to_string(i)});
     records.push_back({0, "|" + std::to_string(i % 100)});
   }
-  for (const int32_t n : {1, 2, 16384, 32767}) {
-    SCOPED_TRACE(n);
-    Images expected{test::IndexImage(kMaxRecordCount, slots), test::DataFileImage(records)};
-    Store(expected);
-    EXPECT_EQ(DeleteRecord(listing, n), RefDelete(expected, n));
-    CloseListing(listing);
-    const Images actual = Load();
-    EXPECT_TRUE(actual.index == expected.index);
-    EXPECT_TRUE(actual.data == expected.data);
-  }
+  Images expected{test::IndexImage(kMaxRecordCount, slots), test::DataFileImage(records)};
+  Store(expected);
+  EXPECT_EQ(DeleteRecord(listing, n), RefDelete(expected, n));
+  CloseListing(listing);
+  const Images actual = Load();
+  EXPECT_TRUE(actual.index == expected.index);
+  EXPECT_TRUE(actual.data == expected.data);
 }
+
+INSTANTIATE_TEST_SUITE_P(Records, FullListingDelete, ::testing::Values(1, 2, 16384, 32767),
+                         [](const auto& info) { return "Record" + std::to_string(info.param); });
 
 // A damaged listing: a random count, slots whose DataPos values are mostly in
 // steps but sometimes 0, negative, repeated or out of order, and files that

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "base/ascii.hpp"
+#include "support/named_cases.hpp"
 
 namespace hued {
 namespace {
@@ -64,23 +66,27 @@ TEST(FitField, HandlesOfThirtyFiveAndThirtySixCharacters) {
   EXPECT_EQ(FitField("", 3), "   ");
 }
 
-TEST(TrimBlanks, TrimsOnlyTheBlankCharacter) {
-  const struct {
-    std::string stored;
-    std::string shown;
-  } cases[] = {
-      {"  ABC   ", "ABC"},
-      {"A B  ", "A B"},
-      {"     ", ""},
-      {"", ""},
-      {std::string("ABC\0\0", 5), std::string("ABC\0\0", 5)},
-      {std::string("\0 X \t", 5), std::string("\0 X \t", 5)},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.stored);
-    EXPECT_EQ(TrimBlanks(c.stored), c.shown);
-  }
+struct TrimCase {
+  std::string stored;
+  std::string shown;
+};
+
+void PrintTo(const TrimCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(c.stored);
 }
+
+struct TrimBlanksOf : ::testing::TestWithParam<TrimCase> {};
+
+TEST_P(TrimBlanksOf, TrimsOnlyTheBlankCharacter) {
+  EXPECT_EQ(TrimBlanks(GetParam().stored), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TrimBlanksOf,
+                         ::testing::Values(TrimCase{"  ABC   ", "ABC"}, TrimCase{"A B  ", "A B"},
+                                           TrimCase{"     ", ""}, TrimCase{"", ""},
+                                           TrimCase{std::string("ABC\0\0", 5), std::string("ABC\0\0", 5)},
+                                           TrimCase{std::string("\0 X \t", 5), std::string("\0 X \t", 5)}),
+                         [](const auto& info) { return test::TestNameSpelling(info.param.stored); });
 
 TEST(AsciiUpper, ChangesAsciiLettersOnly) {
   EXPECT_EQ(AsciiUpper("abc xyz{}@`"), "ABC XYZ{}@`");
