@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
+#include <string>
 
 #include "console/cell_grid.hpp"
 
@@ -14,24 +16,32 @@ namespace {
 
 constexpr int kBlack = 0, kRed = 1, kGreen = 2, kYellow = 3, kBlue = 4, kMagenta = 5, kCyan = 6, kWhite = 7;
 
-TEST(CursesColours, PcColoursMapToCursesColours) {
-  struct Case {
-    int pc;
-    int sixteen;
-    int eight;
-  };
-  const Case cases[] = {
-      {0, kBlack, kBlack},      {1, kBlue, kBlue},       {2, kGreen, kGreen},   {3, kCyan, kCyan},
-      {4, kRed, kRed},          {5, kMagenta, kMagenta}, {6, kYellow, kYellow}, {7, kWhite, kWhite},
-      {8, kBlack + 8, kBlack},  {9, kBlue + 8, kBlue},   {12, kRed + 8, kRed},  {14, kYellow + 8, kYellow},
-      {15, kWhite + 8, kWhite},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.pc);
-    EXPECT_EQ(CursesColourOf(c.pc, ColourDepth::Sixteen), c.sixteen);
-    EXPECT_EQ(CursesColourOf(c.pc, ColourDepth::Eight), c.eight);
-  }
+struct ColourCase {
+  int pc;
+  int sixteen;
+  int eight;
+};
+
+void PrintTo(const ColourCase& c, std::ostream* out) {
+  *out << "PC colour " << c.pc;
 }
+
+const ColourCase kColourCases[] = {
+    {0, kBlack, kBlack},      {1, kBlue, kBlue},       {2, kGreen, kGreen},   {3, kCyan, kCyan},
+    {4, kRed, kRed},          {5, kMagenta, kMagenta}, {6, kYellow, kYellow}, {7, kWhite, kWhite},
+    {8, kBlack + 8, kBlack},  {9, kBlue + 8, kBlue},   {12, kRed + 8, kRed},  {14, kYellow + 8, kYellow},
+    {15, kWhite + 8, kWhite},
+};
+
+struct PcColour : ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(PcColour, MapsToItsCursesColour) {
+  EXPECT_EQ(CursesColourOf(GetParam().pc, ColourDepth::Sixteen), GetParam().sixteen);
+  EXPECT_EQ(CursesColourOf(GetParam().pc, ColourDepth::Eight), GetParam().eight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, PcColour, ::testing::ValuesIn(kColourCases),
+                         [](const auto& info) { return "Pc" + std::to_string(info.param.pc); });
 
 TEST(CursesColours, BrightIsBoldOnlyWithEightColoursAndBlinkIsBlink) {
   const CellLook sixteen = LookOf(MakeAttribute(9, 1), ColourDepth::Sixteen);
@@ -53,24 +63,32 @@ TEST(CursesColours, BrightIsBoldOnlyWithEightColoursAndBlinkIsBlink) {
   EXPECT_EQ(plain.pair, 0);
 }
 
-TEST(CursesColours, EveryAttributeHasItsOwnPairAndOnlyEightColoursUsePairZero) {
+TEST(CursesColours, OnlyEightColoursUsePairZero) {
   EXPECT_EQ(LookOf(MakeAttribute(7, 0), ColourDepth::Eight).pair, 0);
-  for (ColourDepth depth : {ColourDepth::Sixteen, ColourDepth::Eight}) {
-    SCOPED_TRACE(depth == ColourDepth::Sixteen ? "sixteen" : "eight");
-    const int first = depth == ColourDepth::Sixteen ? 1 : 0;
-    std::set<int> pairs;
-    const int foregrounds = depth == ColourDepth::Sixteen ? 16 : 8;
-    for (int bg = 0; bg < 8; ++bg) {
-      for (int fg = 0; fg < foregrounds; ++fg) {
-        const int pair = LookOf(MakeAttribute(fg, bg), depth).pair;
-        EXPECT_GE(pair, first);
-        EXPECT_LT(pair, PairsNeeded(depth));
-        pairs.insert(pair);
-      }
-    }
-    EXPECT_EQ(static_cast<int>(pairs.size()), PairsNeeded(depth) - first);
-  }
 }
+
+struct PairsAtDepth : ::testing::TestWithParam<ColourDepth> {};
+
+TEST_P(PairsAtDepth, EveryAttributeHasItsOwnPair) {
+  const ColourDepth depth = GetParam();
+  const int first = depth == ColourDepth::Sixteen ? 1 : 0;
+  std::set<int> pairs;
+  const int foregrounds = depth == ColourDepth::Sixteen ? 16 : 8;
+  for (int bg = 0; bg < 8; ++bg) {
+    for (int fg = 0; fg < foregrounds; ++fg) {
+      const int pair = LookOf(MakeAttribute(fg, bg), depth).pair;
+      EXPECT_GE(pair, first);
+      EXPECT_LT(pair, PairsNeeded(depth));
+      pairs.insert(pair);
+    }
+  }
+  EXPECT_EQ(static_cast<int>(pairs.size()), PairsNeeded(depth) - first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, PairsAtDepth, ::testing::Values(ColourDepth::Sixteen, ColourDepth::Eight),
+                         [](const auto& info) {
+                           return std::string(info.param == ColourDepth::Sixteen ? "Sixteen" : "Eight");
+                         });
 
 TEST(CursesColours, DepthFollowsTheTerminalsColoursAndPairs) {
   EXPECT_EQ(ColourDepthOf(256, 65536), ColourDepth::Sixteen);

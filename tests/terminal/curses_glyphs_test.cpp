@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ostream>
+#include <string>
+
 #include "base/cp437.hpp"
 
 namespace hued {
@@ -33,26 +37,37 @@ TEST(CursesGlyphs, Utf8GlyphsAreThePcGlyphsWithZeroBlank) {
     EXPECT_EQ(Utf8GlyphOf(static_cast<uint8_t>(byte)), kCp437Glyphs[byte]);
 }
 
-TEST(CursesGlyphs, WithoutUtf8BoxesAndShadesUseLineDrawingAndTheRestLooksAlike) {
-  struct Case {
-    uint8_t byte;
-    char lineDrawing;
-    char ascii;
-  };
-  const Case cases[] = {
-      {0xDA, 'l', '+'}, {0xBF, 'k', '+'}, {0xC0, 'm', '+'}, {0xD9, 'j', '+'}, {0xC4, 'q', '-'},
-      {0xB3, 'x', '|'}, {0xC9, 'l', '+'}, {0xCD, 'q', '='}, {0xBA, 'x', '|'}, {0xC5, 'n', '+'},
-      {0xB0, 'a', '#'}, {0xB1, 'a', '#'}, {0xB2, 'a', '#'}, {0xDB, '0', '#'}, {0xF8, 'f', 'o'},
-      {0x1B, ',', '<'}, {'A', 0, 'A'},    {' ', 0, ' '},    {0x82, 0, 'e'},   {0x00, 0, ' '},
-      {0xE1, 0, 'B'},   {0xFF, 0, ' '},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.byte));
-    const NarrowGlyph glyph = NarrowGlyphOf(c.byte);
-    EXPECT_EQ(glyph.lineDrawing, c.lineDrawing);
-    EXPECT_EQ(glyph.ascii, c.ascii);
-  }
+struct NarrowCase {
+  uint8_t byte;
+  char lineDrawing;
+  char ascii;
+};
+
+void PrintTo(const NarrowCase& c, std::ostream* out) {
+  *out << "byte " << static_cast<int>(c.byte);
 }
+
+const NarrowCase kNarrowCases[] = {
+    {0xDA, 'l', '+'}, {0xBF, 'k', '+'}, {0xC0, 'm', '+'}, {0xD9, 'j', '+'}, {0xC4, 'q', '-'},
+    {0xB3, 'x', '|'}, {0xC9, 'l', '+'}, {0xCD, 'q', '='}, {0xBA, 'x', '|'}, {0xC5, 'n', '+'},
+    {0xB0, 'a', '#'}, {0xB1, 'a', '#'}, {0xB2, 'a', '#'}, {0xDB, '0', '#'}, {0xF8, 'f', 'o'},
+    {0x1B, ',', '<'}, {'A', 0, 'A'},    {' ', 0, ' '},    {0x82, 0, 'e'},   {0x00, 0, ' '},
+    {0xE1, 0, 'B'},   {0xFF, 0, ' '},
+};
+
+struct NarrowByte : ::testing::TestWithParam<NarrowCase> {};
+
+TEST_P(NarrowByte, WithoutUtf8BoxesAndShadesUseLineDrawingAndTheRestLooksAlike) {
+  const NarrowGlyph glyph = NarrowGlyphOf(GetParam().byte);
+  EXPECT_EQ(glyph.lineDrawing, GetParam().lineDrawing);
+  EXPECT_EQ(glyph.ascii, GetParam().ascii);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, NarrowByte, ::testing::ValuesIn(kNarrowCases), [](const auto& info) {
+  char name[8];
+  std::snprintf(name, sizeof name, "X%02X", info.param.byte);
+  return std::string(name);
+});
 
 }  // namespace
 }  // namespace hued
