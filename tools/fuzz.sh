@@ -5,7 +5,7 @@
 # second. Any crash, hang, leak or sanitizer report stops the target, leaves
 # its input in build-fuzz/artifacts/, and makes the script exit non-zero.
 #
-#   tools/fuzz.sh                       every target for 60 s
+#   tools/fuzz.sh                       every fuzz_* target for 60 s
 #   FUZZ_SECONDS=600 tools/fuzz.sh      longer
 #   FUZZ_WORKERS=8 tools/fuzz.sh        several fuzzing processes per target
 #   tools/fuzz.sh fuzz_program          only the named targets
@@ -20,7 +20,6 @@ build_dir="$source_dir/build-fuzz"
 seconds="${FUZZ_SECONDS:-60}"
 workers="${FUZZ_WORKERS:-1}"
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(fuzz_listing fuzz_program fuzz_keys); fi
 
 . tools/packages.sh
 ensure_debian_packages "${HUED_BUILD_PACKAGES[@]}" "${HUED_CLANG_PACKAGES[@]}"
@@ -38,6 +37,10 @@ trap 'rm -rf "$scratch_root"' EXIT
 export TMPDIR="$scratch_root"
 
 cmake --preset fuzz >/dev/null
+# Every fuzz_* target the build defines, unless targets were named.
+if [ ${#targets[@]} -eq 0 ]; then
+  mapfile -t targets < <(cmake --build "$build_dir" --target help | sed -nE 's/^(\.\.\. )?(fuzz_[a-z0-9_]+)(: .*)?$/\2/p')
+fi
 cmake --build --preset fuzz --target "${targets[@]}"
 
 # Listing files need room for records; a key stream of a couple of hundred keys

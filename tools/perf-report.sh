@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# The performance report in one command: builds the bench preset (Release,
-# build-bench/), measures the real binary in a pseudo-terminal
-# (hued_terminal_bench: start-up, idle CPU and output, the viewer in a full
-# listing) and the listing storage and in-process viewer (hued_bench, Google
-# Benchmark), and prints one table in Markdown with the date and the machine
-# it was measured on.
+# The performance report in one command: builds Release into build-bench/,
+# measures the real binary in a pseudo-terminal (hued_terminal_bench: start-up,
+# idle CPU and output, the viewer in a full listing) and the listing storage
+# and in-process viewer (hued_bench, Google Benchmark), and prints one table
+# in Markdown with the date and the machine it was measured on.
 #
 #   tools/perf-report.sh                   the full run (about a minute)
 #   tools/perf-report.sh --seconds 2       options go to hued_terminal_bench
