@@ -11,6 +11,7 @@
 #include "console/console.hpp"
 #include "kit/scripted_terminal.hpp"
 #include "support/named_cases.hpp"
+#include "support/screen_picture.hpp"
 
 namespace hued {
 namespace {
@@ -224,6 +225,33 @@ INSTANTIATE_TEST_SUITE_P(Table, PrintedColor,
                            return "Fg" + std::to_string(c.fg) +
                                   (c.bg < 0 ? std::string("KeepsBg") : "Bg" + std::to_string(c.bg));
                          });
+
+// 28 is light red blinking (s); a background shows in a row of its own.
+TEST_F(PrintFixture, BlinkingLightRedAndABackgroundInAPicture) {
+  MoveTo(con, 2, 3);
+  SetColor(con, 28);
+  PrintText(con, "Hi there");
+  SetColor(con, 15, 1);
+  PrintText(con, " X");
+  EXPECT_TRUE(test::ShowsPicture(con.screen, {.top = 1, .left = 1, .bottom = 3, .right = 20}, R"(
+
+
+  Hi there X
+  ssssssssff
+          11
+)"));
+  // One colour digit off, or the background row missing, is a different
+  // picture.
+  EXPECT_FALSE(test::ShowsPicture(con.screen, {.top = 2, .left = 1, .bottom = 2, .right = 20}, R"(
+  Hi there X
+  sssssssscf
+          11
+)"));
+  EXPECT_FALSE(test::ShowsPicture(con.screen, {.top = 2, .left = 1, .bottom = 2, .right = 20}, R"(
+  Hi there X
+  ssssssssff
+)"));
+}
 
 TEST_F(PrintFixture, ForegroundAloneKeepsTheBackground) {
   SetColor(con, 28, 2);
