@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <future>
+#include <string>
 #include <thread>
 
 namespace hued {
@@ -49,17 +50,21 @@ TEST_F(EndSignalTest, OtherErrorsAreReturnedAtOnce) {
   EXPECT_EQ(call.calls, 1);
 }
 
-TEST_F(EndSignalTest, PendingEndSignalHandsTheInterruptionBack) {
-  for (int sig : {SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(sig);
-    RecordEndSignal(sig);
-    FailingCall call{1000, EINTR};
-    EXPECT_EQ(RetryWhileInterrupted([&] { return call(); }), -1);
-    EXPECT_EQ(errno, EINTR);
-    EXPECT_EQ(call.calls, 1);
-    EXPECT_EQ(PendingEndSignal(), sig);
-  }
+struct EndSignalPending : EndSignalTest, ::testing::WithParamInterface<int> {};
+
+TEST_P(EndSignalPending, HandsTheInterruptionBack) {
+  const int sig = GetParam();
+  RecordEndSignal(sig);
+  FailingCall call{1000, EINTR};
+  EXPECT_EQ(RetryWhileInterrupted([&] { return call(); }), -1);
+  EXPECT_EQ(errno, EINTR);
+  EXPECT_EQ(call.calls, 1);
+  EXPECT_EQ(PendingEndSignal(), sig);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndSignalPending, ::testing::Values(SIGTERM, SIGHUP), [](const auto& info) {
+  return std::string(info.param == SIGTERM ? "Sigterm" : "Sighup");
+});
 
 void RecordingHandler(int sig) {
   RecordEndSignal(sig);

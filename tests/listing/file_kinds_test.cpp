@@ -140,23 +140,26 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NotARegularFile, ::testing::ValuesIn(KindCases()
   return std::string(NameOf(info.param.kind)) + "_" + NameOf(info.param.mode);
 });
 
-TEST(RegularFileBehindALink, IsOpenedInBlockingMode) {
+struct RegularFileBehindALink : ::testing::TestWithParam<OpenMode> {};
+
+TEST_P(RegularFileBehindALink, IsOpenedInBlockingMode) {
   test::ScratchDir dir;
   test::WriteFileBytes(dir.PathOf("target"), {0x01, 0x00});
   ASSERT_EQ(symlink(dir.PathOf("target").c_str(), dir.PathOf("HUE.IDX").c_str()), 0);
   FileService files = PosixFileService(dir.path);
-  for (OpenMode mode : {OpenMode::ReadWriteCreate, OpenMode::ReadExisting}) {
-    SCOPED_TRACE(NameOf(mode));
-    const OpenResult opened = files.open("HUE.IDX", mode);
-    ASSERT_EQ(opened.error, 0);
-    EXPECT_EQ(fcntl(opened.handle, F_GETFL) & O_NONBLOCK, 0);
-    uint8_t count[2] = {};
-    EXPECT_EQ(files.read(opened.handle, 0, count, 2).bytes, 2);
-    EXPECT_EQ(count[0], 0x01);
-    EXPECT_EQ(files.close(opened.handle), 0);
-  }
+  const OpenResult opened = files.open("HUE.IDX", GetParam());
+  ASSERT_EQ(opened.error, 0);
+  EXPECT_EQ(fcntl(opened.handle, F_GETFL) & O_NONBLOCK, 0);
+  uint8_t count[2] = {};
+  EXPECT_EQ(files.read(opened.handle, 0, count, 2).bytes, 2);
+  EXPECT_EQ(count[0], 0x01);
+  EXPECT_EQ(files.close(opened.handle), 0);
   EXPECT_EQ(TypeOf(dir.PathOf("HUE.IDX")), static_cast<mode_t>(S_IFLNK));
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, RegularFileBehindALink,
+                         ::testing::Values(OpenMode::ReadWriteCreate, OpenMode::ReadExisting),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
 
 // A write to a file the system would only open read-only, at the seam: the
 // listing answers by the reason the open was given, and never asks the
