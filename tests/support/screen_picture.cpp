@@ -116,7 +116,7 @@ std::string Picture(std::string_view drawn) {
 
   ::testing::AssertionResult failure = ::testing::AssertionFailure();
   failure << "rows " << region.top << "-" << region.bottom << ", columns " << region.left << "-"
-          << region.right << " (blanks in colour " << region.clearedIn << " show as blank colour digits)\n"
+          << region.right << " (a blank in colour " << region.clearedIn << " has no colour digit)\n"
           << "first difference on picture line " << line + 1 << " (" << where << "), column "
           << region.left + static_cast<int>(ColumnsIn(got, byte)) << "\n"
           << "expected:\n"
