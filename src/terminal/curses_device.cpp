@@ -89,8 +89,8 @@ OpenedScreen OpenScreenWithFallback() {
   return opened;
 }
 
-void DefineColourPairs(ColourDepth depth) {
-  if (depth == ColourDepth::None) return;
+void DefineColorPairs(ColorDepth depth) {
+  if (depth == ColorDepth::None) return;
   for (int bg = 0; bg < 8; ++bg) {
     for (int fg = 0; fg < 16; ++fg) {
       const CellLook look = LookOf(MakeAttribute(fg, bg), depth);
@@ -143,7 +143,7 @@ LastScreenCodes LastScreenCodesOfTerminal(const CursesTerminal& terminal) {
   const std::string blink = TerminfoBytes(Capability("blink"));
   const std::string reverse = TerminfoBytes(Capability("rev"));
   const bool coloured =
-      terminal.depth != ColourDepth::None && !setForeground.empty() && !setBackground.empty();
+      terminal.depth != ColorDepth::None && !setForeground.empty() && !setBackground.empty();
   codes.setLook = [=](const CellLook& look) {
     std::string out;
     if (coloured) {
@@ -197,8 +197,8 @@ std::shared_ptr<CursesTerminal> OpenCursesTerminal(std::string& error) {
     colours = COLORS;
     pairs = COLOR_PAIRS;
   }
-  terminal->depth = ColourDepthOf(colours, pairs);
-  DefineColourPairs(terminal->depth);
+  terminal->depth = ColorDepthOf(colours, pairs);
+  DefineColorPairs(terminal->depth);
 
   terminal->keys.terminalKeys = TerminalKeys();
   terminal->keys.escDelayMs = EscDelay();

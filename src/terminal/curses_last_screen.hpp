@@ -14,14 +14,14 @@
 #include <string>
 
 #include "console/cell_grid.hpp"
-#include "terminal/curses_colours.hpp"
+#include "terminal/curses_colors.hpp"
 
 namespace hued {
 
 struct LastScreenCodes {
   std::string reset;                                    // sgr0
   std::function<std::string(const CellLook&)> setLook;  // after a reset
-  ColourDepth depth = ColourDepth::Sixteen;
+  ColorDepth depth = ColorDepth::Sixteen;
   bool utf8 = true;  // else the ASCII stand-ins
   int width = kScreenCols;
   // A row filling the width has already moved the cursor down (automatic

@@ -12,7 +12,7 @@
 
 #include "console/cell_grid.hpp"
 #include "console/terminal_device.hpp"
-#include "terminal/curses_colours.hpp"
+#include "terminal/curses_colors.hpp"
 #include "terminal/curses_cursor.hpp"
 #include "terminal/key_parser.hpp"
 
@@ -22,7 +22,7 @@ struct CursesTerminal {
   SCREEN* screen = nullptr;
   bool open = false;
   bool utf8 = true;
-  ColourDepth depth = ColourDepth::Sixteen;
+  ColorDepth depth = ColorDepth::Sixteen;
   KeyParser keys;
   // Bracketed paste on and off, as terminfo strings; empty when the
   // terminal has no such mode.

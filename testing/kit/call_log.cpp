@@ -13,7 +13,6 @@ namespace {
 
 constexpr size_t kProbeBytes = 52;
 constexpr size_t kIndexRecordBytes = 39;
-constexpr size_t kDataRecordBytes = 37;
 
 bool Present(const Bytes& bytes) {
   const size_t head = std::min(bytes.size(), kProbeBytes);

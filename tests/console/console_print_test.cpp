@@ -261,7 +261,7 @@ TEST_F(PrintFixture, ForegroundAloneKeepsTheBackground) {
   EXPECT_EQ(test::BackgroundAt(con.screen, 1, 1), 2);
 }
 
-TEST_F(PrintFixture, ClearScreenBlanksAllRowsInTheCurrentColoursAndHomesTheCursor) {
+TEST_F(PrintFixture, ClearScreenBlanksAllRowsInTheCurrentColorsAndHomesTheCursor) {
   MarkRows();
   SetColor(con, 14, 1);
   ClearScreen(con);

@@ -143,7 +143,7 @@ TEST_F(FieldFixture, PromptIsPrintedUnchangedAndTheAnswerFollowsIt) {
   EXPECT_EQ(con.cursor, (Position{4, 1}));
 }
 
-TEST_F(FieldFixture, EchoIsInTheCurrentColours) {
+TEST_F(FieldFixture, EchoIsInTheCurrentColors) {
   SetColor(con, 3, 0);
   Type({"ab", kEnter});
   SetColor(con, 14, 1);

@@ -47,7 +47,7 @@ void PrintTo(const PanelCase& c, std::ostream* out) {
 
 struct TimePanel : ClockFixture, ::testing::WithParamInterface<PanelCase> {};
 
-TEST_P(TimePanel, ShowsTheTwelveHourClockInItsColours) {
+TEST_P(TimePanel, ShowsTheTwelveHourClockInItsColors) {
   const PanelCase& c = GetParam();
   SetTime(c.hour, c.minute, 42);
   SetColor(con, 14, 1);
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TimePanel,
                                   std::to_string(info.param.minute);
                          });
 
-TEST_F(ClockFixture, DatePanelSpansColumns67To80InItsColours) {
+TEST_F(ClockFixture, DatePanelSpansColumns67To80InItsColors) {
   ClearScreen(con);
   DrawClock(con);
   EXPECT_EQ(RowText(con.screen, 1, 66, 80), " │ 12-22-2026 │");
@@ -93,7 +93,7 @@ TEST_F(ClockFixture, DatePanelSpansColumns67To80InItsColours) {
   }
 }
 
-TEST_F(ClockFixture, PanelsNeverScrollAndLeaveColoursThreeOnZero) {
+TEST_F(ClockFixture, PanelsNeverScrollAndLeaveColorsThreeOnZero) {
   for (int row = 1; row <= kScreenRows; ++row) {
     MoveTo(con, row, 20);
     PrintText(con, "row " + std::to_string(row));

@@ -26,10 +26,10 @@ struct Look {
   int fg;
   bool blink;
 };
-Look LookOf(int pcColour) {
+Look LookOf(int pcColor) {
   constexpr int kPalette[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const int colour = pcColour & 15;
-  return {kPalette[colour & 7] + ((colour & 8) ? 8 : 0), pcColour >= 16};
+  const int colour = pcColor & 15;
+  return {kPalette[colour & 7] + ((colour & 8) ? 8 : 0), pcColor >= 16};
 }
 
 struct WholeFlow : ::testing::Test {
@@ -86,12 +86,12 @@ struct WholeFlow : ::testing::Test {
         "viewer on " + line + handle);
   }
 
-  void ExpectCell(int row, int col, const std::string& glyph, int pcColour) {
+  void ExpectCell(int row, int col, const std::string& glyph, int pcColor) {
     SCOPED_TRACE("row " + std::to_string(row) + ", column " + std::to_string(col));
     const ScreenCell cell = CellAt(*session, row, col);
     EXPECT_EQ(cell.text, glyph);
-    EXPECT_EQ(cell.fg, LookOf(pcColour).fg);
-    EXPECT_EQ(cell.blink, LookOf(pcColour).blink);
+    EXPECT_EQ(cell.fg, LookOf(pcColor).fg);
+    EXPECT_EQ(cell.blink, LookOf(pcColor).blink);
     EXPECT_EQ(cell.bg, 0);
   }
   void ExpectRecordFields(const std::string& handle, const std::string& active, const std::string& colorKode,

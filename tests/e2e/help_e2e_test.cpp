@@ -77,9 +77,9 @@ void PrintTo(const HelpCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-void ExpectCellColour(const PtySession& session, int row, int col, int pcColour) {
+void ExpectCellColor(const PtySession& session, int row, int col, int pcColor) {
   const ScreenCell cell = CellAt(session, row, col);
-  EXPECT_EQ(cell.fg, PaletteOf(pcColour)) << "row " << row << ", column " << col;
+  EXPECT_EQ(cell.fg, PaletteOf(pcColor)) << "row " << row << ", column " << col;
   EXPECT_EQ(cell.bg, 0) << "row " << row << ", column " << col;
 }
 
@@ -92,17 +92,17 @@ void ExpectHelpScreen(const PtySession& session, Screen screen) {
   for (int row = 3; row <= 25; ++row) {
     EXPECT_EQ(RowText(session, row), RowOf(rows[static_cast<size_t>(row - 3)])) << "row " << row;
   }
-  ExpectCellColour(session, 2, titleCol, 15);
+  ExpectCellColor(session, 2, titleCol, 15);
   // One item's five pieces, a heading and the hint.
-  ExpectCellColour(session, 4, 10, 3);
-  ExpectCellColour(session, 4, 11, 11);
-  ExpectCellColour(session, 4, 12, 3);
-  ExpectCellColour(session, 4, 14, 1);
-  ExpectCellColour(session, 4, 16, 9);
-  ExpectCellColour(session, 15, 51, 11);
-  ExpectCellColour(session, 13, 10, 11);
-  ExpectCellColour(session, 23, 29, 3);
-  ExpectCellColour(session, 20, 40, 7);
+  ExpectCellColor(session, 4, 10, 3);
+  ExpectCellColor(session, 4, 11, 11);
+  ExpectCellColor(session, 4, 12, 3);
+  ExpectCellColor(session, 4, 14, 1);
+  ExpectCellColor(session, 4, 16, 9);
+  ExpectCellColor(session, 15, 51, 11);
+  ExpectCellColor(session, 13, 10, 11);
+  ExpectCellColor(session, 23, 29, 3);
+  ExpectCellColor(session, 20, 40, 7);
   EXPECT_FALSE(session.cursorVisible);
 }
 

@@ -81,9 +81,9 @@ std::string RowOf(const std::vector<std::pair<int, std::string>>& texts) {
   return row;
 }
 
-int PaletteOf(int pcColour) {
+int PaletteOf(int pcColor) {
   constexpr int kPalette[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const int colour = pcColour & 15;
+  const int colour = pcColor & 15;
   return kPalette[colour & 7] + ((colour & 8) ? 8 : 0);
 }
 

@@ -47,6 +47,6 @@ std::string RowOf(const std::vector<std::pair<int, std::string>>& texts);
 
 // The palette index xterm-256color shows for a PC colour (PC 1 is palette 4,
 // bright is 8 more); blink is separate.
-int PaletteOf(int pcColour);
+int PaletteOf(int pcColor);
 
 }  // namespace hued::e2e

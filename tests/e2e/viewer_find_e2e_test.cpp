@@ -31,7 +31,7 @@ std::unique_ptr<PtySession> StartOnRecord(const ListingDir& dir, int record) {
   return ::testing::AssertionFailure() << "row 5 is \"" << RowText(session, 5) << "\"";
 }
 
-void ExpectPromptInColour12(const PtySession& session, const std::string& prompt) {
+void ExpectPromptInColor12(const PtySession& session, const std::string& prompt) {
   EXPECT_EQ(RowText(session, 16), RowOf({{17, prompt}}));
   for (int col = 17; col < 17 + static_cast<int>(prompt.size()); ++col) {
     EXPECT_EQ(CellAt(session, 16, col).fg, PaletteOf(12)) << "column " << col;
@@ -63,7 +63,7 @@ void ExpectNotFoundThenSameRecord(PtySession& session, int record) {
 void Find(PtySession& session, const std::string& typed) {
   SendBytes(session, "/");
   ASSERT_TRUE(WaitUntil(session, [&] { return session.cursorVisible; })) << ScreenText(session);
-  ExpectPromptInColour12(session, "Find handle: ");
+  ExpectPromptInColor12(session, "Find handle: ");
   SendBytes(session, typed + "\r");
 }
 

@@ -1,6 +1,6 @@
 // The ColorKode preview: the colour of every cell of the sample sentence for
 // a table of ColorKodes, where it is printed, and what it leaves behind.
-// Colour maps give one character per cell: the foreground 0-31 as a digit of
+// Color maps give one character per cell: the foreground 0-31 as a digit of
 // base 32 (0-9, a-v; 'f' is white, 'v' blinking white).
 
 #include "preview/color_preview.hpp"
@@ -21,9 +21,9 @@ constexpr int kRow = 10;
 constexpr int kFirstCol = 20;
 constexpr int kLastCol = 68;
 // The colour set before each preview, so that "keeps the colour" shows.
-constexpr int kColourBefore = 2;
+constexpr int kColorBefore = 2;
 
-std::string ColourMap(const CellGrid& grid, int row, int from, int to) {
+std::string ColorMap(const CellGrid& grid, int row, int from, int to) {
   constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuv";
   std::string map;
   for (int col = from; col <= to; ++col)
@@ -35,13 +35,13 @@ struct PreviewFixture : ::testing::Test {
   test::ScriptedTerminal term;
   Console con = test::MakeConsole(term);
 
-  void SetUp() override { SetColor(con, kColourBefore, 0); }
+  void SetUp() override { SetColor(con, kColorBefore, 0); }
 
   // The colour map of the sentence after a preview at row 10, column 20.
   std::string Preview(std::string_view colorKode) {
     MoveTo(con, kRow, kFirstCol);
     ShowColorPreview(con, colorKode);
-    return ColourMap(con.screen, kRow, kFirstCol, kLastCol);
+    return ColorMap(con.screen, kRow, kFirstCol, kLastCol);
   }
 };
 
@@ -91,14 +91,14 @@ std::string KodeName(const ::testing::TestParamInfo<PreviewCase>& info) {
   return test::TestNameSpelling(info.param.colorKode);
 }
 
-struct PreviewColours : PreviewFixture, ::testing::WithParamInterface<PreviewCase> {};
+struct PreviewColors : PreviewFixture, ::testing::WithParamInterface<PreviewCase> {};
 
-TEST_P(PreviewColours, ColoursEveryCharacterFromTheColorKode) {
-  SetColor(con, kColourBefore);
+TEST_P(PreviewColors, ColorsEveryCharacterFromTheColorKode) {
+  SetColor(con, kColorBefore);
   EXPECT_EQ(Preview(GetParam().colorKode), GetParam().colours);
 }
 
-INSTANTIATE_TEST_SUITE_P(ColorKodes, PreviewColours, ::testing::ValuesIn(kPreviewCases), KodeName);
+INSTANTIATE_TEST_SUITE_P(ColorKodes, PreviewColors, ::testing::ValuesIn(kPreviewCases), KodeName);
 
 TEST_F(PreviewFixture, PrintsTheSentenceAtTheCursorWithoutEndingTheLine) {
   MoveTo(con, 3, 1);
@@ -133,9 +133,9 @@ void PrintTo(const LeftCase& c, std::ostream* out) {
 
 struct PreviewLeaves : PreviewFixture, ::testing::WithParamInterface<LeftCase> {};
 
-TEST_P(PreviewLeaves, TheForegroundAtTheLastColourUsedAndTheBackgroundAlone) {
+TEST_P(PreviewLeaves, TheForegroundAtTheLastColorUsedAndTheBackgroundAlone) {
   const LeftCase& c = GetParam();
-  SetColor(con, kColourBefore, 4);
+  SetColor(con, kColorBefore, 4);
   Preview(c.colorKode);
   EXPECT_EQ(con.foreground, c.foreground);
   EXPECT_EQ(con.background, 4);
@@ -147,11 +147,11 @@ INSTANTIATE_TEST_SUITE_P(ColorKodes, PreviewLeaves,
                          ::testing::Values(
                              // The 41st non-blank character takes the first code.
                              LeftCase{"|15|04|07|09", 15}, LeftCase{"|01|02|03", 2}, LeftCase{"|5|", 5},
-                             LeftCase{"|31", 31}, LeftCase{"|-1", kColourBefore}, LeftCase{"", kNoCodeColor}),
+                             LeftCase{"|31", 31}, LeftCase{"|-1", kColorBefore}, LeftCase{"", kNoCodeColor}),
                          [](const auto& info) { return test::TestNameSpelling(info.param.colorKode); });
 
 TEST_F(PreviewFixture, BlinkingCodeKeepsABackgroundAboveSeven) {
-  SetColor(con, kColourBefore, 9);
+  SetColor(con, kColorBefore, 9);
   Preview("|31");
   EXPECT_EQ(con.background, 9);
   EXPECT_EQ(test::BackgroundAt(con.screen, kRow, kFirstCol), 1);
@@ -161,7 +161,7 @@ TEST_F(PreviewFixture, BlinkingCodeKeepsABackgroundAboveSeven) {
 struct PairCase {
   std::string_view first;
   std::string_view second;
-  std::string_view secondColours;
+  std::string_view secondColors;
 };
 
 void PrintTo(const PairCase& c, std::ostream* out) {
@@ -173,8 +173,8 @@ struct PreviewPair : PreviewFixture, ::testing::WithParamInterface<PairCase> {};
 TEST_P(PreviewPair, TwoPreviewsInARowDoNotInfluenceEachOther) {
   const PairCase& c = GetParam();
   Preview(c.first);
-  SetColor(con, kColourBefore);
-  EXPECT_EQ(Preview(c.second), c.secondColours);
+  SetColor(con, kColorBefore);
+  EXPECT_EQ(Preview(c.second), c.secondColors);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,7 +3,7 @@
 // lives in an empty scratch directory, so the viewer finds no files and the
 // wipe flow creates them there.
 //
-// Colour maps give one character per cell: the foreground 0-31 as a digit of
+// Color maps give one character per cell: the foreground 0-31 as a digit of
 // base 32 (0-9, a-v), or the background 0-7.
 
 #include <gtest/gtest.h>
@@ -202,7 +202,7 @@ constexpr std::string_view kFirstMenu = R"(
                                3b311199999999999
 )";
 
-TEST_F(MenuFixture, MenuScreenIsExactInTextAndColour) {
+TEST_F(MenuFixture, MenuScreenIsExactInTextAndColor) {
   test::TypeKeys(term, "x");
   EXPECT_EQ(ShowMainMenu(editor), "x");
   EXPECT_TRUE(test::ShowsPicture(con.screen, test::kWholeScreen, kFirstMenu));
@@ -322,7 +322,7 @@ TEST_F(MenuFixture, ClockPanelKeepsChangingWhileTheMenuStaysAsDrawn) {
   }
 }
 
-TEST_F(MenuFixture, QuitClearsAndPrintsTheClosingLineInItsColours) {
+TEST_F(MenuFixture, QuitClearsAndPrintsTheClosingLineInItsColors) {
   editor.CurrentRecord = 4;
   test::TypeKeys(term, "q");
   EXPECT_TRUE(RunUntilQuit());

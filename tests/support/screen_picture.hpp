@@ -6,7 +6,7 @@
 // by hand in a raw string literal, so the expected screen stands in the test
 // as the operator would see it.
 //
-// Colour digits: the foreground 0-31 as one digit of base 32, so 0-9 and a-f
+// Color digits: the foreground 0-31 as one digit of base 32, so 0-9 and a-f
 // are the sixteen colours (a = 10 light green, b = 11 light cyan, c = 12 light
 // red, f = 15 white) and g-v the same colours blinking (g = 16 blinking black,
 // s = 28 blinking light red, v = 31 blinking white). A blank in the colour the

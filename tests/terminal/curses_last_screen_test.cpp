@@ -49,14 +49,14 @@ TEST_F(LastScreen, SomethingBelowTheCursorIsPrintedAndTheCursorEndsBelowIt) {
   EXPECT_EQ(Output({3, 1}), "<0><7/0>x<0>\r\n\r\n\r\n\r\n<0><7/0>  y<0>\r\n");
 }
 
-TEST_F(LastScreen, ColouredBlanksStayAndPlainBlanksAtTheEndGo) {
+TEST_F(LastScreen, ColoredBlanksStayAndPlainBlanksAtTheEndGo) {
   Put(1, 1, "  ", 7, 1);
   Put(1, 3, "a  ");
   EXPECT_EQ(Output({2, 1}), "<0><7/4>  <0><7/0>a<0>\r\n");
 }
 
-TEST_F(LastScreen, EightColoursShowBrightAsBold) {
-  codes.depth = ColourDepth::Eight;
+TEST_F(LastScreen, EightColorsShowBrightAsBold) {
+  codes.depth = ColorDepth::Eight;
   Put(1, 1, "!", 15);
   EXPECT_EQ(Output({2, 1}), "<0><7/0b>!<0>\r\n");
 }

@@ -2,7 +2,7 @@
 // background b is 1 + b * 16 + f with sixteen colours, and b * 8 + (f ^ 7)
 // with eight, which makes grey on black pair 0 there.
 
-#include "terminal/curses_colours.hpp"
+#include "terminal/curses_colors.hpp"
 
 namespace hued {
 
@@ -13,33 +13,33 @@ constexpr int kCursesOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
-ColourDepth ColourDepthOf(int colours, int pairs) {
-  if (colours >= 16 && pairs >= PairsNeeded(ColourDepth::Sixteen)) return ColourDepth::Sixteen;
-  if (colours >= 8 && pairs >= PairsNeeded(ColourDepth::Eight)) return ColourDepth::Eight;
-  return ColourDepth::None;
+ColorDepth ColorDepthOf(int colours, int pairs) {
+  if (colours >= 16 && pairs >= PairsNeeded(ColorDepth::Sixteen)) return ColorDepth::Sixteen;
+  if (colours >= 8 && pairs >= PairsNeeded(ColorDepth::Eight)) return ColorDepth::Eight;
+  return ColorDepth::None;
 }
 
-int CursesColourOf(int pcColour, ColourDepth depth) {
-  const int dark = kCursesOfPc[pcColour & 7];
-  return (depth == ColourDepth::Sixteen && (pcColour & 8)) ? dark + 8 : dark;
+int CursesColorOf(int pcColor, ColorDepth depth) {
+  const int dark = kCursesOfPc[pcColor & 7];
+  return (depth == ColorDepth::Sixteen && (pcColor & 8)) ? dark + 8 : dark;
 }
 
-CellLook LookOf(Attribute attr, ColourDepth depth) {
+CellLook LookOf(Attribute attr, ColorDepth depth) {
   CellLook look;
   const int fg = attr.Foreground();
   const int bg = attr.Background();
   look.blink = attr.Blink();
-  look.foreground = CursesColourOf(fg, depth);
-  look.background = CursesColourOf(bg, depth);
+  look.foreground = CursesColorOf(fg, depth);
+  look.background = CursesColorOf(bg, depth);
   switch (depth) {
-    case ColourDepth::Sixteen:
+    case ColorDepth::Sixteen:
       look.pair = 1 + bg * 16 + fg;
       break;
-    case ColourDepth::Eight:
+    case ColorDepth::Eight:
       look.pair = bg * 8 + ((fg & 7) ^ 7);
       look.bold = (fg & 8) != 0;
       break;
-    case ColourDepth::None:
+    case ColorDepth::None:
       look.bold = (fg & 8) != 0;
       look.reverse = bg != 0;
       break;
@@ -47,13 +47,13 @@ CellLook LookOf(Attribute attr, ColourDepth depth) {
   return look;
 }
 
-int PairsNeeded(ColourDepth depth) {
+int PairsNeeded(ColorDepth depth) {
   switch (depth) {
-    case ColourDepth::Sixteen:
+    case ColorDepth::Sixteen:
       return 129;
-    case ColourDepth::Eight:
+    case ColorDepth::Eight:
       return 64;
-    case ColourDepth::None:
+    case ColorDepth::None:
       return 0;
   }
   return 0;

@@ -1,6 +1,6 @@
 // How a PC text attribute is shown with curses colours. PC colour numbers are
 // not curses numbers (PC 1 is blue, curses 1 is red), so every colour goes
-// through CursesColourOf. Colours 8-15 are real bright colours where the
+// through CursesColorOf. Colors 8-15 are real bright colours where the
 // terminal has sixteen, else the dark colour in bold. With sixteen colours
 // every attribute has a pair of its own from 1 on: returning to pair 0 makes
 // curses send a full attribute reset, which a recoloured preview would pay
@@ -13,14 +13,14 @@
 
 namespace hued {
 
-enum class ColourDepth { Sixteen, Eight, None };
+enum class ColorDepth { Sixteen, Eight, None };
 
 // The depth to use on a terminal with `colours` colours and `pairs` pairs
 // (has_colors() false: pass 0 colours).
-ColourDepth ColourDepthOf(int colours, int pairs);
+ColorDepth ColorDepthOf(int colours, int pairs);
 
 // The curses colour number of PC colour 0-15 at this depth.
-int CursesColourOf(int pcColour, ColourDepth depth);
+int CursesColorOf(int pcColor, ColorDepth depth);
 
 struct CellLook {
   int pair = 0;  // 0 at depth None
@@ -31,9 +31,9 @@ struct CellLook {
   bool reverse = false;  // only at depth None, for a coloured background
 };
 
-CellLook LookOf(Attribute attr, ColourDepth depth);
+CellLook LookOf(Attribute attr, ColorDepth depth);
 
 // The number of pairs LookOf uses at this depth (pairs 0 to this minus 1).
-int PairsNeeded(ColourDepth depth);
+int PairsNeeded(ColorDepth depth);
 
 }  // namespace hued
