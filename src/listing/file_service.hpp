@@ -24,7 +24,14 @@ enum class OpenMode {
   ReadExisting,
   // Read and write a new empty file, emptying one that exists.
   CreateEmpty,
+  // Read and write a new empty file; fails (EEXIST) when the name exists,
+  // a symbolic link included, and never follows one.
+  CreateNew,
+  // Read and write an existing file; never creates one, never opens it read-only.
+  ReadWriteExisting,
 };
+
+enum class LockKind { Shared, Exclusive };
 
 struct OpenResult {
   FileHandle handle = -1;
@@ -47,6 +54,21 @@ struct FileService {
   std::function<IoResult(FileHandle file, int64_t offset, const uint8_t* from, size_t size)> write;
   std::function<int(FileHandle file)> close;
   std::function<int(const std::string& name)> remove;
+  // Returns once the file's bytes and length are on the disk.
+  std::function<int(FileHandle file)> sync;
+  // Returns once the names created, renamed or removed in the directory are on the disk.
+  std::function<int()> syncDirectory;
+  // Replaces `to` if it exists; atomic within the directory.
+  std::function<int(const std::string& from, const std::string& to)> rename;
+  // Sets the file's length: shorter drops the tail, longer adds zero bytes.
+  std::function<int(FileHandle file, int64_t length)> truncate;
+  // The file's length in `bytes`.
+  std::function<IoResult(FileHandle file)> size;
+  // Blocks until the directory's lock is held; the handle releases it
+  // through `unlock`. A process that ends releases its locks, and nothing is
+  // left behind in the directory.
+  std::function<OpenResult(LockKind kind)> lock;
+  std::function<int(FileHandle lock)> unlock;
 };
 
 // Files named relative to `directory` ("." for the current directory).
