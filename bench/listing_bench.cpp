@@ -76,6 +76,10 @@ int16_t DeleteRecordByRecord(Listing& listing, int32_t n) {
   return static_cast<int16_t>(count - 1);
 }
 
+int16_t DeleteJournaled(Listing& listing, int32_t n) {
+  return DeleteRecord(listing, n);
+}
+
 template <int16_t (*Delete)(Listing&, int32_t)>
 void BM_DeleteFirstOfFullListing(benchmark::State& state) {
   BenchListing bench = MakeListing(kMaxRecordCount);
@@ -91,7 +95,7 @@ void BM_DeleteFirstOfFullListing(benchmark::State& state) {
 }
 
 void BM_DeleteFirstOfFullListing_Block(benchmark::State& state) {
-  BM_DeleteFirstOfFullListing<DeleteRecord>(state);
+  BM_DeleteFirstOfFullListing<DeleteJournaled>(state);
 }
 void BM_DeleteFirstOfFullListing_RecordByRecord(benchmark::State& state) {
   BM_DeleteFirstOfFullListing<DeleteRecordByRecord>(state);

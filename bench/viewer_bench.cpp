@@ -107,7 +107,7 @@ struct ViewerRig {
                 .CurrentRecord = 1,
                 .entry = {},
                 .RecordCount = 0,
-                .lastFind = {}};
+                .lastFind = {}, .drawn = {}};
 
   ViewerRig() {
     console.device = MakeBenchDevice(bench);

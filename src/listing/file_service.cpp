@@ -13,6 +13,7 @@
 #include "listing/file_service.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,14 +99,67 @@ IoResult WriteAt(FileHandle file, int64_t offset, const uint8_t* from, size_t si
   return IoResult{static_cast<int64_t>(done), 0};
 }
 
+// The modes the updates use: never read-only, and a new name never follows
+// a symbolic link.
+OpenResult OpenForUpdate(const std::string& path, OpenMode mode) {
+  const int flags = mode == OpenMode::CreateNew ? O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW : O_RDWR;
+  return OpenRegularFile(path, flags, false, 0);
+}
+
+int ErrorOf(int result) {
+  return result == 0 ? 0 : errno;
+}
+
+int SyncFile(FileHandle file) {
+  return ErrorOf(RetryWhileInterrupted([&] { return ::fdatasync(file); }));
+}
+
+int TruncateFile(FileHandle file, int64_t length) {
+  return ErrorOf(RetryWhileInterrupted([&] { return ::ftruncate(file, static_cast<off_t>(length)); }));
+}
+
+IoResult SizeOf(FileHandle file) {
+  struct stat status {};
+  if (::fstat(file, &status) != 0) return IoResult{0, errno};
+  return IoResult{static_cast<int64_t>(status.st_size), 0};
+}
+
+int OpenDirectory(const std::string& directory) {
+  return RetryWhileInterrupted([&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+}
+
+int SyncDirectory(const std::string& directory) {
+  const int fd = OpenDirectory(directory);
+  if (fd < 0) return errno;
+  const int error = ErrorOf(RetryWhileInterrupted([&] { return ::fsync(fd); }));
+  ::close(fd);
+  return error;
+}
+
+// A lock on an open file description of the directory itself, so no lock
+// file is ever left behind; it ends with the description or the process.
+// An ending signal ends the wait for a copy that never lets go.
+OpenResult LockDirectory(const std::string& directory, LockKind kind) {
+  const int fd = OpenDirectory(directory);
+  if (fd < 0) return OpenResult{-1, errno};
+  const int operation = kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH;
+  if (RetryWhileInterrupted([&] { return ::flock(fd, operation); }) == 0) return OpenResult{fd, 0};
+  const int error = errno;
+  ::close(fd);
+  return OpenResult{-1, error};
+}
+
 }  // namespace
 
 FileService PosixFileService(std::string directory) {
-  auto pathOf = [directory = std::move(directory)](const std::string& name) {
+  auto pathOf = [directory](const std::string& name) {
     return directory + "/" + name;
   };
   FileService service;
-  service.open = [pathOf](const std::string& name, OpenMode mode) { return OpenPath(pathOf(name), mode); };
+  service.open = [pathOf](const std::string& name, OpenMode mode) {
+    if (mode == OpenMode::CreateNew || mode == OpenMode::ReadWriteExisting) return OpenForUpdate(pathOf(name), mode);
+    return OpenPath(pathOf(name), mode);
+  };
   service.read = ReadAt;
   service.write = WriteAt;
   // The descriptor is released even when close reports an error, so it is never retried.
@@ -113,6 +167,15 @@ FileService PosixFileService(std::string directory) {
   service.remove = [pathOf](const std::string& name) {
     return ::unlink(pathOf(name).c_str()) == 0 ? 0 : errno;
   };
+  service.sync = SyncFile;
+  service.syncDirectory = [directory] { return SyncDirectory(directory); };
+  service.rename = [pathOf](const std::string& from, const std::string& to) {
+    return ErrorOf(::rename(pathOf(from).c_str(), pathOf(to).c_str()));
+  };
+  service.truncate = TruncateFile;
+  service.size = SizeOf;
+  service.lock = [directory](LockKind kind) { return LockDirectory(directory, kind); };
+  service.unlock = [](FileHandle lock) { return ErrorOf(::close(lock)); };
   return service;
 }
 

@@ -71,7 +71,8 @@ struct FileService {
   std::function<int(FileHandle lock)> unlock;
 };
 
-// Files named relative to `directory` ("." for the current directory).
+// Files named relative to `directory` ("." for the current directory). A
+// wait for the lock ends (EINTR) when an ending signal arrives.
 FileService PosixFileService(std::string directory);
 
 }  // namespace hued

@@ -73,21 +73,43 @@ bool ProbeFile(Listing& listing, const std::string& name);
 // with "File already open", a missing one with "File not found".
 void DeleteListingFile(Listing& listing, const std::string& name);
 
-// Adds a record behind record RecordCount (reusing a leftover slot), dated
-// today, and closes the files. A listing of kMaxRecordCount records is left
-// unchanged and ListingFull returned.
-enum class AppendOutcome { Appended, ListingFull };
+// The updates. Each runs as one update (listing_update.hpp): under the
+// exclusive lock, journaled, flushed, all or nothing; each reads the count
+// and records it works on under that lock. A listing file that is missing
+// (or absent by the probe) refuses every update but the first entry with
+// ListingChanged, and nothing is written.
+
+// What the viewer drew: checked under the lock before a delete or an edit
+// save, which are refused with ListingChanged when the count, the record's
+// DataPos or its stored handle are no longer what was on screen.
+struct DrawnRecord {
+  int16_t count = 0;
+  int32_t number = 0;
+  IndexRecord index;
+};
+
+// Thrown by an update that the listing as it is now does not allow.
+struct ListingChanged {};
+
+// Adds a record behind record RecordCount as read under the lock (reusing a
+// leftover slot), dated today; both files are closed afterwards. A listing
+// of kMaxRecordCount records is left unchanged and ListingFull returned.
+enum class AppendOutcome { Appended, ListingFull, ChangedElsewhere };
 AppendOutcome AppendRecord(Listing& listing, std::string_view handle, std::string_view colorKode);
 // Moves handles and data of records n + 1 on one slot forward (every slot
-// keeps its DataPos) and returns the new count; both files stay open.
-int16_t DeleteRecord(Listing& listing, int32_t n);
-// Rewrites record n's handle and data as the entry holds them; closes both.
-void UpdateRecord(Listing& listing, int32_t n, const ListingEntry& entry);
-// Closes the listing and deletes both files; afterwards neither exists.
+// keeps its DataPos) and returns the new count. Refused (ListingChanged)
+// for a record number outside 1..count, for a count below 2, and for a
+// drawn record that is no longer the one at n.
+int16_t DeleteRecord(Listing& listing, int32_t n, const std::optional<DrawnRecord>& drawn = std::nullopt);
+// Rewrites record n's handle and data as the entry holds them. Refused as
+// the delete is for a record number past the count or a changed record.
+void UpdateRecord(Listing& listing, int32_t n, const ListingEntry& entry,
+                  const std::optional<DrawnRecord>& drawn = std::nullopt);
+// Renames HUE.IDX and HUE.DAT to HUE.IDX.BAK and HUE.DAT.BAK, replacing
+// older backups; afterwards neither listing file exists.
 void WipeListing(Listing& listing);
-// Creates an empty "HUE.IDX" holding the count 1 and leaves it open.
-void StartListing(Listing& listing);
-// Record 1 into the open index file, then a new "HUE.DAT"; closes both.
+// The first entry: creates both files new (never through an existing name
+// or a symbolic link: "Path/File access error") holding record 1.
 void WriteFirstRecord(Listing& listing, std::string_view handle, std::string_view colorKode);
 
 }  // namespace hued

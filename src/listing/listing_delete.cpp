@@ -6,17 +6,20 @@
 // block each; when the DataPos values run in 37-byte steps, as the program
 // writes them, the data records move as one block too, and only a damaged
 // file's data is copied record by record. The final bytes are the same as
-// those of moving one record at a time, and all are written before the count.
+// those of moving one record at a time. The delete is planned under the
+// update's lock from the count read there, so it never reaches past the
+// count or takes it below 1.
 
 #include <cstdint>
 #include <cstring>
-#include <limits>
+#include <map>
 #include <vector>
 
 #include "base/errors.hpp"
 #include "listing/file_errors.hpp"
 #include "listing/listing.hpp"
 #include "listing/listing_io.hpp"
+#include "listing/listing_update.hpp"
 
 namespace hued {
 
@@ -30,7 +33,7 @@ int32_t DataPosAt(const std::vector<uint8_t>& slots, int32_t slot) {
 }
 
 // `slots` holds index slots n to count + 1; returns how many data records move.
-int32_t ShiftIndexSlots(Listing& listing, int32_t n, const std::vector<uint8_t>& slots, int32_t lastSlot) {
+int32_t ShiftIndexSlots(ListingChange& change, int32_t n, const std::vector<uint8_t>& slots, int32_t lastSlot) {
   int32_t written = 0;
   int32_t copies = 0;
   for (int32_t i = 0; i < lastSlot; ++i) {
@@ -44,8 +47,7 @@ int32_t ShiftIndexSlots(Listing& listing, int32_t n, const std::vector<uint8_t>&
     std::memcpy(into, &slots[static_cast<size_t>(i) * kIndexRecordSize], 4);
     std::memcpy(into + 4, &slots[static_cast<size_t>(i + 1) * kIndexRecordSize + 4], kHandleWidth);
   }
-  WriteListingBytes(listing, ListingFile::Index, int64_t{kIndexRecordSize} * n, shifted.data(),
-                    shifted.size());
+  change.writes.push_back({kIndexFileName, int64_t{kIndexRecordSize} * n - 1, std::move(shifted)});
   return copies;
 }
 
@@ -58,43 +60,69 @@ bool InSteps(const std::vector<uint8_t>& slots, int32_t copies) {
   return true;
 }
 
-void MoveDataRecords(Listing& listing, const std::vector<uint8_t>& slots, int32_t copies) {
+// A damaged listing's data records, copied one at a time: a later copy may
+// read what an earlier one wrote, so reads look at the planned writes first.
+struct PlannedData {
+  Listing& listing;
+  std::map<int64_t, std::vector<uint8_t>> written;  // by 1-based position
+
+  std::vector<uint8_t> Read(int64_t pos) {
+    std::vector<uint8_t> record(kDataRecordSize);
+    ReadListingBytes(listing, ListingFile::Data, pos, record.data(), record.size());
+    for (auto it = written.lower_bound(pos - kDataRecordSize + 1);
+         it != written.end() && it->first < pos + kDataRecordSize; ++it) {
+      for (int64_t i = 0; i < kDataRecordSize; ++i) {
+        const int64_t at = it->first + i - pos;
+        if (at >= 0 && at < kDataRecordSize) record[static_cast<size_t>(at)] = it->second[static_cast<size_t>(i)];
+      }
+    }
+    return record;
+  }
+};
+
+void MoveDataRecords(Listing& listing, ListingChange& change, const std::vector<uint8_t>& slots, int32_t copies) {
   if (copies == 0) return;
   if (InSteps(slots, copies)) {
     const int64_t first = DataPosAt(slots, 0);
     std::vector<uint8_t> records(static_cast<size_t>(copies) * kDataRecordSize);
     ReadListingBytes(listing, ListingFile::Data, first + kDataRecordSize, records.data(), records.size());
-    WriteListingBytes(listing, ListingFile::Data, first, records.data(), records.size());
+    change.writes.push_back({kDataFileName, first - 1, std::move(records)});
     return;
   }
-  // Later copies may read what earlier ones wrote, so the order is kept.
-  std::vector<uint8_t> record(kDataRecordSize);
+  PlannedData data{listing, {}};
   for (int32_t i = 0; i < copies; ++i) {
-    ReadListingBytes(listing, ListingFile::Data, DataPosAt(slots, i + 1), record.data(), record.size());
-    WriteListingBytes(listing, ListingFile::Data, DataPosAt(slots, i), record.data(), record.size());
+    const int64_t to = DataPosAt(slots, i);
+    if (to <= 0) throw ServiceFailure{FileError::BadRecordNumber, kDataFileName};
+    std::vector<uint8_t> record = data.Read(DataPosAt(slots, i + 1));
+    data.written[to] = record;
+    change.writes.push_back({kDataFileName, to - 1, std::move(record)});
   }
 }
 
-// A count that is already the lowest a 16-bit count can hold stays as it is.
-int16_t CountAfterDelete(int32_t count) {
-  return static_cast<int16_t>(count > std::numeric_limits<int16_t>::min() ? count - 1 : count);
+ListingChange PlanDelete(Listing& locked, int32_t n, const std::optional<DrawnRecord>& drawn) {
+  RequireListingFiles(locked);
+  const int32_t count = ReadRecordCount(locked);
+  if (n <= 0 || n > count || count < 2) throw ListingChanged{};
+  RequireDrawn(locked, count, n, drawn);
+  const int32_t lastSlot = count - n + 1;  // slot count + 1, counted from slot n as 0
+  std::vector<uint8_t> slots(static_cast<size_t>(lastSlot + 1) * kIndexRecordSize);
+  ReadListingBytes(locked, ListingFile::Index, int64_t{kIndexRecordSize} * n, slots.data(), slots.size());
+  ListingChange change;
+  const int32_t copies = ShiftIndexSlots(change, n, slots, lastSlot);
+  MoveDataRecords(locked, change, slots, copies);
+  change.writes.push_back(RecordCountWrite(static_cast<int16_t>(count - 1)));
+  return change;
 }
 
 }  // namespace
 
-int16_t DeleteRecord(Listing& listing, int32_t n) {
-  CloseListing(listing);
-  OpenListing(listing);
-  const int32_t count = ReadRecordCount(listing);
-  if (n <= count) {
-    if (n <= 0) throw ServiceFailure{FileError::BadRecordNumber, kIndexFileName};
-    const int32_t lastSlot = count - n + 1;  // slot count + 1, counted from slot n as 0
-    std::vector<uint8_t> slots(static_cast<size_t>(lastSlot + 1) * kIndexRecordSize);
-    ReadListingBytes(listing, ListingFile::Index, int64_t{kIndexRecordSize} * n, slots.data(), slots.size());
-    MoveDataRecords(listing, slots, ShiftIndexSlots(listing, n, slots, lastSlot));
-  }
-  const int16_t newCount = CountAfterDelete(count);
-  WriteRecordCount(listing, newCount);
+int16_t DeleteRecord(Listing& listing, int32_t n, const std::optional<DrawnRecord>& drawn) {
+  int16_t newCount = 0;
+  RunListingUpdate(listing, [&](Listing& locked) {
+    ListingChange change = PlanDelete(locked, n, drawn);
+    newCount = static_cast<int16_t>(ReadRecordCount(locked) - 1);
+    return change;
+  });
   return newCount;
 }
 

@@ -129,6 +129,23 @@ void WriteDataRecord(Listing& listing, int32_t pos, const DataRecord& record) {
   WriteListingBytes(listing, ListingFile::Data, pos, bytes.data(), bytes.size());
 }
 
+FileWrite RecordCountWrite(int16_t count) {
+  const auto value = static_cast<uint16_t>(count);
+  return FileWrite{kIndexFileName, 0, {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)}};
+}
+
+FileWrite IndexRecordWrite(int32_t n, const IndexRecord& record) {
+  if (n <= 0) throw ServiceFailure{FileError::BadRecordNumber, kDataFileName};
+  const auto bytes = PackIndexRecord(record);
+  return FileWrite{kIndexFileName, IndexRecordPosition(n) - 1, {bytes.begin(), bytes.end()}};
+}
+
+FileWrite DataRecordWrite(int32_t pos, const DataRecord& record) {
+  if (pos <= 0) throw ServiceFailure{FileError::BadRecordNumber, kDataFileName};
+  const auto bytes = PackDataRecord(record);
+  return FileWrite{kDataFileName, int64_t{pos} - 1, {bytes.begin(), bytes.end()}};
+}
+
 ListingRecord ReadRecord(Listing& listing, int32_t n) {
   ListingRecord record;
   record.index = ReadIndexRecord(listing, n);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "listing/listing.hpp"
+#include "listing/listing_update.hpp"
 
 namespace hued {
 
@@ -25,5 +26,16 @@ void OpenListingFile(Listing& listing, std::optional<Listing::OpenFile>& slot, c
                      OpenMode mode);
 // Closes the file in `slot`, if any; the slot is empty afterwards even when closing fails.
 void CloseListingFile(Listing& listing, std::optional<Listing::OpenFile>& slot);
+
+// The writes of a planned change that put a record or the count at its
+// place; a DataPos of 0 or less is refused with "Bad record number".
+FileWrite RecordCountWrite(int16_t count);
+FileWrite IndexRecordWrite(int32_t n, const IndexRecord& record);
+FileWrite DataRecordWrite(int32_t pos, const DataRecord& record);
+
+// For planners: ListingChanged unless both listing files are present by the
+// probe, and unless the drawn record (if any) is still record n of `count`.
+void RequireListingFiles(Listing& locked);
+void RequireDrawn(Listing& locked, int32_t count, int32_t n, const std::optional<DrawnRecord>& drawn);
 
 }  // namespace hued

@@ -90,9 +90,8 @@ struct ListingChange {
   bool empty() const { return renames.empty() && creates.empty() && writes.empty() && cuts.empty(); }
 };
 
-// Thrown by the screens' planners when the listing is no longer the one the
-// viewer drew; a caller may throw it from its own planner as well.
-struct ListingChanged {};
+// ListingChanged (listing.hpp) is what the screens' planners throw when the
+// listing is no longer the one the viewer drew; a caller may throw it too.
 
 using UpdatePlanner = std::function<ListingChange(Listing& locked)>;
 

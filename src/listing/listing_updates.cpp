@@ -1,9 +1,9 @@
-// The operations that change the listing. Each leaves exactly the bytes of
-// the record-by-record steps it is defined by, stale slots and data behind
-// the count included, and writes in an order that keeps every earlier write
-// meaningful when a later one fails: the count is always written last, so it
-// never names a record that is not in the files. Counts and record numbers are
-// held in 32-bit integers so that record count + 1 never wraps.
+// The append, the edit save, the wipe and the first entry as planned
+// changes. Each plan reads what it needs under the update's lock and
+// returns the bytes the record-by-record steps would leave, stale slots and
+// data behind the count included; the update machinery makes them all or
+// nothing. Counts and record numbers are held in 32-bit integers so that
+// record count + 1 never wraps.
 
 #include <cstdint>
 #include <limits>
@@ -14,6 +14,7 @@
 #include "listing/file_errors.hpp"
 #include "listing/listing.hpp"
 #include "listing/listing_io.hpp"
+#include "listing/listing_update.hpp"
 
 namespace hued {
 
@@ -34,60 +35,81 @@ IndexRecord NewIndexRecord(int32_t dataPos, std::string_view handle) {
   return IndexRecord{dataPos, FitField(AsciiUpper(handle), kHandleWidth)};
 }
 
-void RemoveIfPresent(Listing& listing, const std::string& name) {
-  try {
-    DeleteListingFile(listing, name);
-  } catch (const ServiceFailure& failure) {
-    if (failure.kind != FileError::FileNotFound) throw;
-  }
-}
+const char* const kBackupOf[][2] = {{kIndexFileName, "HUE.IDX.BAK"}, {kDataFileName, "HUE.DAT.BAK"}};
 
 }  // namespace
 
+void RequireListingFiles(Listing& locked) {
+  if (!ProbeFile(locked, kIndexFileName) || !ProbeFile(locked, kDataFileName)) throw ListingChanged{};
+}
+
+void RequireDrawn(Listing& locked, int32_t count, int32_t n, const std::optional<DrawnRecord>& drawn) {
+  if (!drawn) return;
+  if (drawn->count != count || drawn->number != n) throw ListingChanged{};
+  const IndexRecord now = ReadIndexRecord(locked, n);
+  if (now.DataPos != drawn->index.DataPos || now.Handle != drawn->index.Handle) throw ListingChanged{};
+}
+
 AppendOutcome AppendRecord(Listing& listing, std::string_view handle, std::string_view colorKode) {
-  OpenListing(listing);
-  const int32_t count = ReadRecordCount(listing);
-  if (count >= kMaxRecordCount) {
-    CloseListing(listing);
-    return AppendOutcome::ListingFull;
+  AppendOutcome outcome = AppendOutcome::Appended;
+  try {
+    RunListingUpdate(listing, [&](Listing& locked) {
+      RequireListingFiles(locked);
+      const int32_t count = ReadRecordCount(locked);
+      if (count < 1) throw ListingChanged{};
+      ListingChange change;
+      if (count >= kMaxRecordCount) {
+        outcome = AppendOutcome::ListingFull;
+        return change;
+      }
+      const int32_t dataPos = DataPosAfter(ReadIndexRecord(locked, count).DataPos);
+      change.writes.push_back(DataRecordWrite(dataPos, NewDataRecord(locked, colorKode)));
+      change.writes.push_back(IndexRecordWrite(count + 1, NewIndexRecord(dataPos, handle)));
+      change.writes.push_back(RecordCountWrite(static_cast<int16_t>(count + 1)));
+      return change;
+    });
+  } catch (const ListingChanged&) {
+    return AppendOutcome::ChangedElsewhere;
   }
-  const int32_t dataPos = DataPosAfter(ReadIndexRecord(listing, count).DataPos);
-  WriteDataRecord(listing, dataPos, NewDataRecord(listing, colorKode));
-  WriteIndexRecord(listing, count + 1, NewIndexRecord(dataPos, handle));
-  WriteRecordCount(listing, static_cast<int16_t>(count + 1));
-  CloseListing(listing);
-  return AppendOutcome::Appended;
+  return outcome;
 }
 
-void UpdateRecord(Listing& listing, int32_t n, const ListingEntry& entry) {
-  OpenListing(listing);
-  IndexRecord index = ReadIndexRecord(listing, n);
-  index.Handle = FitField(entry.Handle, kHandleWidth);
-  WriteIndexRecord(listing, n, index);
-  CloseListingFile(listing, listing.index);
-  WriteDataRecord(listing, index.DataPos, DataRecord{entry.ActiveValue, entry.ColorKode, entry.LastChanged});
-  CloseListingFile(listing, listing.data);
+void UpdateRecord(Listing& listing, int32_t n, const ListingEntry& entry, const std::optional<DrawnRecord>& drawn) {
+  RunListingUpdate(listing, [&](Listing& locked) {
+    RequireListingFiles(locked);
+    const int32_t count = ReadRecordCount(locked);
+    if (n > count) throw ListingChanged{};
+    RequireDrawn(locked, count, n, drawn);
+    IndexRecord index = ReadIndexRecord(locked, n);
+    index.Handle = FitField(entry.Handle, kHandleWidth);
+    ListingChange change;
+    change.writes.push_back(IndexRecordWrite(n, index));
+    change.writes.push_back(
+        DataRecordWrite(index.DataPos, DataRecord{entry.ActiveValue, entry.ColorKode, entry.LastChanged}));
+    return change;
+  });
 }
 
-// Neither file exists afterwards, whatever either held.
+// Neither listing file exists afterwards; the old ones are the backups.
 void WipeListing(Listing& listing) {
-  CloseListing(listing);
-  RemoveIfPresent(listing, kIndexFileName);
-  RemoveIfPresent(listing, kDataFileName);
-}
-
-void StartListing(Listing& listing) {
-  CloseListing(listing);
-  OpenListingFile(listing, listing.index, kIndexFileName, OpenMode::CreateEmpty);
-  WriteRecordCount(listing, 1);
+  RunListingUpdate(listing, [](Listing& locked) {
+    ListingChange change;
+    for (const auto& [name, backup] : kBackupOf) {
+      if (FileLengthOf(locked, name)) change.renames.push_back({name, backup});
+    }
+    return change;
+  });
 }
 
 void WriteFirstRecord(Listing& listing, std::string_view handle, std::string_view colorKode) {
-  WriteIndexRecord(listing, 1, NewIndexRecord(1, handle));
-  CloseListingFile(listing, listing.index);
-  OpenListingFile(listing, listing.data, kDataFileName, OpenMode::CreateEmpty);
-  WriteDataRecord(listing, 1, NewDataRecord(listing, colorKode));
-  CloseListingFile(listing, listing.data);
+  RunListingUpdate(listing, [&](Listing& locked) {
+    ListingChange change;
+    change.creates = {kIndexFileName, kDataFileName};
+    change.writes.push_back(RecordCountWrite(1));
+    change.writes.push_back(IndexRecordWrite(1, NewIndexRecord(1, handle)));
+    change.writes.push_back(DataRecordWrite(1, NewDataRecord(locked, colorKode)));
+    return change;
+  });
 }
 
 }  // namespace hued

@@ -2,7 +2,9 @@
 // to the viewer loop, which redraws from the files. Add types the new handle
 // and ColorKode over the values of the record on screen and appends; delete
 // shifts the later records forward. A listing always keeps one record and
-// never grows past the 32767 its signed count can hold; a refused command
+// never grows past the 32767 its signed count can hold. A delete of a record
+// that another copy of the program changed or moved since the drawing, and
+// an add to a listing whose files went, are refused; a refused command
 // writes nothing.
 
 #include <string>
@@ -17,6 +19,7 @@ namespace hued {
 namespace {
 
 constexpr const char* kListingFull = "The listing is full!";
+constexpr const char* kListingChanged = "The listing was changed elsewhere!";
 
 }  // namespace
 
@@ -32,10 +35,10 @@ void AddCommand(Editor& editor) {
   editor.entry.Handle = ReadField(con);
   BlankForField(con, 7, 31, kColorKodeWidth);
   const std::string newColorKode = ReadField(con);
-  // The files may have grown since the viewer read the count.
-  if (AppendRecord(editor.listing, editor.entry.Handle, newColorKode) == AppendOutcome::ListingFull) {
-    ShowRefusal(con, kListingFull);
-  }
+  // The files may have grown, or gone, since the viewer read the count.
+  const AppendOutcome outcome = AppendRecord(editor.listing, editor.entry.Handle, newColorKode);
+  if (outcome == AppendOutcome::ListingFull) ShowRefusal(con, kListingFull);
+  if (outcome == AppendOutcome::ChangedElsewhere) ShowRefusal(con, kListingChanged);
 }
 
 void DeleteCommand(Editor& editor) {
@@ -46,8 +49,12 @@ void DeleteCommand(Editor& editor) {
     return;
   }
   CloseListing(editor.listing);
-  const int16_t newCount = DeleteRecord(editor.listing, editor.CurrentRecord);
-  if (newCount < editor.CurrentRecord) editor.CurrentRecord = newCount;
+  try {
+    const int16_t newCount = DeleteRecord(editor.listing, editor.CurrentRecord, editor.drawn);
+    if (newCount < editor.CurrentRecord) editor.CurrentRecord = newCount;
+  } catch (const ListingChanged&) {
+    ShowRefusal(con, kListingChanged);
+  }
 }
 
 }  // namespace hued

@@ -5,6 +5,8 @@
 // the four values over what is there. The retyping keys set no colour, so
 // their blanks and typed text come out in the colours WaitKey leaves (3 on
 // 0), and the next round shows the new value in the legend's last colour, 9.
+// A save is refused, with nothing written, when the record on screen is no
+// longer the one at its number (another copy of the program changed it).
 
 #include <algorithm>
 #include <string>
@@ -85,7 +87,11 @@ void EditScreen(Editor& editor) {
       BlankForField(con, 8, 34, kLastChangedWidth);
       entry.LastChanged = ReadField(con);
     } else if (key == "q") {
-      UpdateRecord(editor.listing, editor.CurrentRecord, entry);
+      try {
+        UpdateRecord(editor.listing, editor.CurrentRecord, entry, editor.drawn);
+      } catch (const ListingChanged&) {
+        ShowRefusal(con, "The listing was changed elsewhere!");
+      }
       return;
     } else if (IsSuspendKey(key)) {
       SuspendProgram(con);

@@ -25,6 +25,9 @@ struct Editor {
   // Set once the main menu has been on screen: keys typed before that are
   // discarded.
   bool menuShown = false;
+  // The record on screen as the viewer read it, checked again under the
+  // lock before a delete or an edit save writes anything.
+  std::optional<DrawnRecord> drawn;
 };
 
 // The whole program: main menu loop until Quit, which prints the closing line.

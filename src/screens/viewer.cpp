@@ -10,6 +10,7 @@
 #include "base/ascii.hpp"
 #include "console/key_wait.hpp"
 #include "listing/listing.hpp"
+#include "listing/listing_update.hpp"
 #include "preview/color_preview.hpp"
 #include "screens/editor.hpp"
 #include "screens/viewer_keys.hpp"
@@ -20,18 +21,11 @@ namespace hued {
 namespace {
 
 // How every drawing starts: both files probed, the listing reopened and its
-// count read. False when the operator was sent back to the main menu: a
-// listing file is missing or the count cannot be a listing's.
-bool OpenForDrawing(Editor& editor) {
-  Console& con = editor.console;
-  if (!ProbeFile(editor.listing, kIndexFileName)) {
-    ShowMessageScreen(con, "HUE.IDX NOT FOUND!");
-    return false;
-  }
-  if (!ProbeFile(editor.listing, kDataFileName)) {
-    ShowMessageScreen(con, "HUE.DAT NOT FOUND!");
-    return false;
-  }
+// count read. A message when the operator is to be sent back to the main
+// menu: a listing file is missing or the count cannot be a listing's.
+const char* OpenForDrawing(Editor& editor) {
+  if (!ProbeFile(editor.listing, kIndexFileName)) return "HUE.IDX NOT FOUND!";
+  if (!ProbeFile(editor.listing, kDataFileName)) return "HUE.DAT NOT FOUND!";
   CloseListing(editor.listing);
   OpenListing(editor.listing);
   editor.RecordCount = ReadRecordCount(editor.listing);
@@ -39,14 +33,13 @@ bool OpenForDrawing(Editor& editor) {
   // would drive the count negative, so it is left untouched.
   if (editor.RecordCount < 1) {
     CloseListing(editor.listing);
-    ShowMessageScreen(con, "HUE.IDX IS DAMAGED!");
-    return false;
+    return "HUE.IDX IS DAMAGED!";
   }
   // A listing shortened by someone else while the viewer waited keeps the
   // viewer within its records.
   if (editor.CurrentRecord > editor.RecordCount) editor.CurrentRecord = editor.RecordCount;
   if (editor.CurrentRecord < 1) editor.CurrentRecord = 1;
-  return true;
+  return nullptr;
 }
 
 void FillEntry(ListingEntry& entry, const ListingRecord& record) {
@@ -93,7 +86,9 @@ void DrawRecordScreen(Editor& editor) {
   SetColor(con, 3);
   PrintNumber(con, editor.RecordCount, true);
 
-  FillEntry(editor.entry, ReadRecord(editor.listing, editor.CurrentRecord));
+  const ListingRecord record = ReadRecord(editor.listing, editor.CurrentRecord);
+  editor.drawn = DrawnRecord{editor.RecordCount, editor.CurrentRecord, record.index};
+  FillEntry(editor.entry, record);
   const ListingEntry& entry = editor.entry;
   DrawField(con, 5, "Handle: ", entry.Handle);
   DrawField(con, 6, "Active: ", entry.ActiveText);
@@ -115,8 +110,18 @@ void DrawRecordScreen(Editor& editor) {
 
 void ShowViewer(Editor& editor) {
   for (;;) {
-    if (!OpenForDrawing(editor)) return;
-    DrawRecordScreen(editor);
+    editor.drawn.reset();
+    const char* problem = nullptr;
+    {
+      // A drawing never sees half an update; the lock is gone before any key wait.
+      const ListingReadLock lock(editor.listing);
+      problem = OpenForDrawing(editor);
+      if (problem == nullptr) DrawRecordScreen(editor);
+    }
+    if (problem != nullptr) {
+      ShowMessageScreen(editor.console, problem);
+      return;
+    }
     // The listing files stay open while the viewer waits.
     const std::string typed = WaitKey(editor.console);
     const std::string key = AsciiLower(typed);

@@ -1,6 +1,7 @@
 // Wipe and first entry: the main menu's "w". Both listing files go at once,
-// with no question, and the new index file holds its count of 1 before the
-// operator types the first record, which is written as record 1. This is
+// with no question, into their backups; then the operator types the first
+// record, and both files are created with it as record 1 in one update, so
+// an interrupted first entry leaves the backups and no half listing. This is
 // the only way to create a listing: the viewer refuses to start without one.
 
 #include <string>
@@ -15,7 +16,6 @@ namespace hued {
 void WipeAndCreate(Editor& editor) {
   Console& con = editor.console;
   WipeListing(editor.listing);
-  StartListing(editor.listing);
 
   ClearScreen(con);
   SetColor(con, 28);

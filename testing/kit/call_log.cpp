@@ -31,7 +31,7 @@ int32_t LittleEndian(const Bytes& bytes, size_t at, size_t width) {
 
 FileService LogCalls(FileService inner, std::shared_ptr<CallLog> log) {
   auto names = std::make_shared<std::map<FileHandle, std::string>>();
-  FileService logging;
+  FileService logging = inner;
   logging.open = [inner, log, names](const std::string& name, OpenMode mode) {
     const OpenResult result = inner.open(name, mode);
     if (result.error == 0) (*names)[result.handle] = name;
@@ -54,6 +54,26 @@ FileService LogCalls(FileService inner, std::shared_ptr<CallLog> log) {
   logging.remove = [inner, log](const std::string& name) {
     log->calls.push_back({FileCall::Remove, name, {}, -1});
     return inner.remove(name);
+  };
+  logging.sync = [inner, log, names](FileHandle file) {
+    log->calls.push_back({FileCall::Sync, (*names)[file], {}, file});
+    return inner.sync(file);
+  };
+  logging.syncDirectory = [inner, log] {
+    log->calls.push_back({FileCall::Sync, ".", {}, -1});
+    return inner.syncDirectory();
+  };
+  logging.rename = [inner, log](const std::string& from, const std::string& to) {
+    log->calls.push_back({FileCall::Rename, from + " " + to, {}, -1});
+    return inner.rename(from, to);
+  };
+  logging.lock = [inner, log](LockKind kind) {
+    log->calls.push_back({FileCall::Lock, kind == LockKind::Shared ? "shared" : "exclusive", {}, -1});
+    return inner.lock(kind);
+  };
+  logging.truncate = [inner, log, names](FileHandle file, int64_t length) {
+    log->calls.push_back({FileCall::Truncate, (*names)[file], {}, file});
+    return inner.truncate(file, length);
   };
   return logging;
 }

@@ -98,11 +98,16 @@ const Fault* CountAndMatch(FaultState& state, FileCall call) {
 FaultyFiles InjectFaults(FileService inner) {
   auto state = std::make_shared<FaultState>();
   state->inner = std::move(inner);
-  FileService service;
+  FileService service = state->inner;
   service.open = [state](const std::string& name, OpenMode mode) {
     const Fault* fault = CountAndMatch(*state, FileCall::Open);
-    if (fault != nullptr && !fault->readOnly) return OpenResult{-1, fault->error, false};
+    state->openModes.push_back(mode);
+    if (fault != nullptr && !fault->readOnly) {
+      ++state->failedOpens;
+      return OpenResult{-1, fault->error, false};
+    }
     OpenResult opened = state->inner.open(name, mode);
+    if (opened.error != 0) ++state->failedOpens;
     if (opened.error == 0) {
       state->names[opened.handle] = name;
       state->readOnlyHandles[opened.handle] = fault != nullptr;
@@ -142,6 +147,33 @@ FaultyFiles InjectFaults(FileService inner) {
     const int error = state->inner.remove(name);
     if (error == 0) state->removed.push_back(name);
     return error;
+  };
+  service.sync = [state](FileHandle file) {
+    const Fault* fault = CountAndMatch(*state, FileCall::Sync);
+    if (fault != nullptr) return fault->error;
+    return state->inner.sync(file);
+  };
+  service.syncDirectory = [state] {
+    const Fault* fault = CountAndMatch(*state, FileCall::Sync);
+    if (fault != nullptr) return fault->error;
+    return state->inner.syncDirectory();
+  };
+  service.rename = [state](const std::string& from, const std::string& to) {
+    const Fault* fault = CountAndMatch(*state, FileCall::Rename);
+    if (fault != nullptr) return fault->error;
+    const int error = state->inner.rename(from, to);
+    if (error == 0) state->renamed.emplace_back(from, to);
+    return error;
+  };
+  service.lock = [state](LockKind kind) {
+    const Fault* fault = CountAndMatch(*state, FileCall::Lock);
+    if (fault != nullptr) return OpenResult{-1, fault->error, false};
+    return state->inner.lock(kind);
+  };
+  service.truncate = [state](FileHandle file, int64_t length) {
+    const Fault* fault = CountAndMatch(*state, FileCall::Truncate);
+    if (fault != nullptr) return fault->error;
+    return state->inner.truncate(file, length);
   };
   return FaultyFiles{state, service};
 }

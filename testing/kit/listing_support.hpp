@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/clock.hpp"
@@ -68,8 +69,10 @@ Listing ScratchListing(const ScratchDir& dir, Clock clock = FixedClock());
 Listing ListingOver(FileService files, Clock clock = FixedClock());
 
 // Fault injection.
-enum class FileCall { Any, Open, Read, Write, Close, Remove };
-inline constexpr int kFileCallKinds = 6;
+// Sync counts both the flush of a file and the flush of the directory; Lock
+// counts taking the lock (releasing it cannot fail).
+enum class FileCall { Any, Open, Read, Write, Close, Remove, Sync, Rename, Truncate, Lock };
+inline constexpr int kFileCallKinds = 10;
 
 struct Fault {
   FileCall call = FileCall::Any;
@@ -98,6 +101,9 @@ struct FaultState {
   int fired = 0;
   std::vector<LoggedWrite> writes;   // the writes that reached the file, in order
   std::vector<std::string> removed;  // names removed, in order
+  std::vector<std::pair<std::string, std::string>> renamed;  // from, to, in order
+  std::vector<OpenMode> openModes;  // of every open asked for, in order
+  int failedOpens = 0;              // opens that gave no handle, faulted or not
   std::map<FileHandle, std::string> names;
   std::map<FileHandle, bool> readOnlyHandles;
 };

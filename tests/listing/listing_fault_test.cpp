@@ -1,8 +1,9 @@
 // Failing file calls, made to fail one at a time through the file-service
 // seam: for every operation and every call it makes, the failure must give
-// its fatal-report message, every write made before it must be in the files
-// exactly, and nothing else may have changed them. An append that fails must
-// never leave a count that names a record it did not write.
+// its fatal-report message and leave the listing files exactly as they were
+// before the operation (its earlier writes played back), with no journal
+// left behind. An append that fails must never leave a count that names a
+// record it did not write.
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,6 @@ std::vector<Operation> Operations() {
        }},
       {"create", false,
        [](Listing& l) {
-         StartListing(l);
          WriteFirstRecord(l, "abc", "|15|04|07|09");
        }},
       {"wipe", true,
@@ -77,6 +77,10 @@ const FaultCase kFaultCases[] = {
     {"write-protected delete", {FileCall::Remove, 1, EROFS}, "Permission denied"},
     {"refused delete", {FileCall::Remove, 1, EACCES}, "Path/File access error"},
     {"busy delete", {FileCall::Remove, 1, EBUSY}, "File already open"},
+    {"refused flush", {FileCall::Sync, 1, EIO}, "Path/File access error"},
+    {"disk full on flush", {FileCall::Sync, 1, ENOSPC}, "Disk full"},
+    {"refused rename", {FileCall::Rename, 1, EACCES}, "Path/File access error"},
+    {"write-protected rename", {FileCall::Rename, 1, EROFS}, "Permission denied"},
 };
 
 class ListingFaultTest : public ::testing::Test {
@@ -103,6 +107,8 @@ class ListingFaultTest : public ::testing::Test {
       op.run(listing);
     } catch (const ServiceFailure& failure) {
       message = failure.message();
+    } catch (const ListingChanged&) {
+      message = "refused: the listing changed";
     }
     callsDuringOperation = faulty.state->calls;
     faulty.state->faults.clear();
@@ -114,33 +120,52 @@ class ListingFaultTest : public ::testing::Test {
     Prepare(op);
     test::FaultyFiles faulty = test::InjectFaults(PosixFileService(dir.path));
     EXPECT_EQ(Run(op, faulty), "");
+    indexAfter = Contents("HUE.IDX");
+    dataAfter = Contents("HUE.DAT");
     return callsDuringOperation[static_cast<size_t>(call)];
   }
 
-  // Each file holds what it held before with the writes that went through
-  // laid over it, or is gone exactly when its removal went through.
-  void ExpectOnlyLoggedChanges(const test::FaultyFiles& faulty) const {
-    for (const auto& [name, before] : {std::pair{"HUE.IDX", indexBefore}, std::pair{"HUE.DAT", dataBefore}}) {
-      SCOPED_TRACE(name);
-      const auto& removed = faulty.state->removed;
-      if (std::find(removed.begin(), removed.end(), name) != removed.end()) {
-        EXPECT_FALSE(Contents(name).has_value());
-        continue;
-      }
-      const std::optional<Bytes> now = Contents(name);
-      EXPECT_EQ(now.value_or(Bytes{}), test::ApplyLoggedWrites(before.value_or(Bytes{}), faulty, name));
-      EXPECT_TRUE(!before.has_value() || now.has_value());
+  // An open that only asks whether a name is there reads "missing" as an
+  // answer, so the operation may go either way, but never halfway.
+  static bool AsksWhetherThere(const test::FaultyFiles& faulty, const Fault& fault) {
+    const auto& modes = faulty.state->openModes;
+    return fault.call == FileCall::Open && fault.error == ENOENT && fault.nth <= static_cast<int>(modes.size()) &&
+           modes[static_cast<size_t>(fault.nth - 1)] == OpenMode::ReadExisting;
+  }
+
+  // The wipe moves each file it finds, so one it was told is missing stays.
+  void ExpectBeforeOrAfter(const Operation& op) const {
+    EXPECT_FALSE(test::FileExists(dir.PathOf("HUE.JNL")));
+    const bool indexBeforeNow = Contents("HUE.IDX") == indexBefore;
+    const bool dataBeforeNow = Contents("HUE.DAT") == dataBefore;
+    const bool indexAfterNow = Contents("HUE.IDX") == indexAfter;
+    const bool dataAfterNow = Contents("HUE.DAT") == dataAfter;
+    if (std::string(op.name) == "wipe") {
+      EXPECT_TRUE((indexBeforeNow || indexAfterNow) && (dataBeforeNow || dataAfterNow));
+      return;
     }
+    EXPECT_TRUE((indexBeforeNow && dataBeforeNow) || (indexAfterNow && dataAfterNow));
+  }
+
+  // A failed operation leaves each file as it was, or still missing; one
+  // that went through leaves no journal either.
+  void ExpectAsBefore(const std::string& message) const {
+    EXPECT_FALSE(test::FileExists(dir.PathOf("HUE.JNL")));
+    if (message.empty()) return;
+    EXPECT_EQ(Contents("HUE.IDX"), indexBefore);
+    EXPECT_EQ(Contents("HUE.DAT"), dataBefore);
   }
 
   const std::vector<Operation> operations = Operations();
   test::ScratchDir dir;
   std::optional<Bytes> indexBefore;
   std::optional<Bytes> dataBefore;
+  std::optional<Bytes> indexAfter;
+  std::optional<Bytes> dataAfter;
   std::array<int, test::kFileCallKinds> callsDuringOperation{};
 };
 
-TEST_F(ListingFaultTest, EachFailingCallGivesItsMessageAndKeepsEarlierWrites) {
+TEST_F(ListingFaultTest, EachFailingCallGivesItsMessageAndLeavesTheListingAsBefore) {
   for (const Operation& op : operations) {
     for (const FaultCase& c : kFaultCases) {
       const int calls = CleanCalls(op, c.fault.call);
@@ -151,9 +176,14 @@ TEST_F(ListingFaultTest, EachFailingCallGivesItsMessageAndKeepsEarlierWrites) {
         Fault fault = c.fault;
         fault.nth = nth;
         test::ArmFault(faulty, fault);
-        EXPECT_EQ(Run(op, faulty), c.message);
+        const std::string message = Run(op, faulty);
         EXPECT_EQ(test::FaultsFired(faulty), 1);
-        ExpectOnlyLoggedChanges(faulty);
+        if (AsksWhetherThere(faulty, fault)) {
+          ExpectBeforeOrAfter(op);
+          continue;
+        }
+        EXPECT_EQ(message, c.message);
+        ExpectAsBefore(message);
       }
     }
   }
@@ -168,9 +198,10 @@ TEST_F(ListingFaultTest, AnyFailingCallOverallEndsTheOperation) {
       Prepare(op);
       test::FaultyFiles faulty = test::InjectFaults(PosixFileService(dir.path));
       test::ArmFault(faulty, Fault{FileCall::Any, nth, EIO});
-      EXPECT_EQ(Run(op, faulty), "Path/File access error");
+      const std::string message = Run(op, faulty);
+      EXPECT_EQ(message, "Path/File access error");
       EXPECT_EQ(test::FaultsFired(faulty), 1);
-      ExpectOnlyLoggedChanges(faulty);
+      ExpectAsBefore(message);
     }
   }
 }
@@ -187,7 +218,7 @@ TEST_F(ListingFaultTest, FileOpenedReadOnlyRefusesWrites) {
       test::ArmFault(faulty, Fault{FileCall::Open, nth, 0, false, true});
       const std::string message = Run(op, faulty);
       EXPECT_EQ(test::FaultsFired(faulty), 1);
-      ExpectOnlyLoggedChanges(faulty);
+      ExpectAsBefore(message);
       EXPECT_TRUE(message.empty() || message == "Path/File access error") << message;
     }
   }
@@ -216,10 +247,11 @@ TEST_F(ListingFaultTest, FailedAppendNeverCountsAnUnwrittenRecord) {
       const Bytes index = *Contents("HUE.IDX");
       const Bytes data = *Contents("HUE.DAT");
       const int count = index[0] | index[1] << 8;
-      if (count == 3) continue;
-      ASSERT_EQ(count, 4);
-      EXPECT_EQ(Bytes(index.begin() + 2, index.end()), Bytes(indexAfter.begin() + 2, indexAfter.end()));
-      EXPECT_EQ(data, dataAfter);
+      EXPECT_EQ(count, 3);
+      EXPECT_EQ(index, *indexBefore);
+      EXPECT_EQ(data, *dataBefore);
+      EXPECT_NE(index, indexAfter);
+      EXPECT_NE(data, dataAfter);
     }
   }
 }

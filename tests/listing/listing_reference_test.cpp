@@ -145,7 +145,7 @@ TEST_F(ListingReferenceTest, RandomSequencesMatchTheRecordByRecordSteps) {
     SCOPED_TRACE(sequence);
     Images expected;
     Store(expected);
-    StartListing(listing);
+    WipeListing(listing);
     WriteFirstRecord(listing, "first", "|01");
     expected = Load();
     for (int step = 0; step < 25; ++step) {
@@ -231,15 +231,43 @@ Images DamagedListing(std::mt19937& random) {
   return files;
 }
 
+bool PresentByProbe(const test::Bytes& file) {
+  const size_t head = std::min<size_t>(file.size(), 52);
+  return std::any_of(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(head), [](uint8_t b) { return b != 0; });
+}
+
+int32_t CountOf(const test::Bytes& index) {
+  const uint8_t low = index.size() > 0 ? index[0] : 0;
+  const uint8_t high = index.size() > 1 ? index[1] : 0;
+  return static_cast<int16_t>(static_cast<uint16_t>(low | high << 8));
+}
+
+// Whether the update must refuse the listing as it is: a file absent by the
+// probe, an append to a count below 1, a delete outside 1..count or of the
+// last record, an update past the count.
+bool Refused(const Images& files, int kind, int32_t n) {
+  if (!PresentByProbe(files.index) || !PresentByProbe(files.data)) return true;
+  const int32_t count = CountOf(files.index);
+  if (kind == 0) return count < 1;
+  if (kind == 1) return n <= 0 || n > count || count < 2;
+  return n > count;
+}
+
+// Against the record-by-record steps; a step that would reach position 0 or
+// less fails with "Bad record number" and leaves the files as they were, and
+// a listing the update refuses is left as it was too.
 TEST_F(ListingReferenceTest, DamagedListingsMatchOrFailWithBadRecordNumber) {
   int failures = 0;
+  int refusals = 0;
   for (int round = 0; round < 3000; ++round) {
     SCOPED_TRACE(round);
     Images expected = DamagedListing(random);
+    const Images original = expected;
     Store(expected);
     const int kind = Pick(0, 2);
     const int32_t n = Pick(-1, 10);
     const ListingEntry entry = RandomEntry();
+    const bool refused = Refused(original, kind, n);
     bool referenceFailed = false;
     std::optional<int32_t> referenceCount;
     try {
@@ -251,26 +279,38 @@ TEST_F(ListingReferenceTest, DamagedListingsMatchOrFailWithBadRecordNumber) {
     }
     std::string message;
     std::optional<int32_t> actualCount;
+    bool actualRefused = false;
     try {
-      if (kind == 0) AppendRecord(listing, entry.Handle, entry.ColorKode);
+      if (kind == 0) actualRefused = AppendRecord(listing, entry.Handle, entry.ColorKode) == AppendOutcome::ChangedElsewhere;
       if (kind == 1) actualCount = DeleteRecord(listing, n);
       if (kind == 2) UpdateRecord(listing, n, entry);
     } catch (const ServiceFailure& failure) {
       message = failure.message();
+    } catch (const ListingChanged&) {
+      actualRefused = true;
     }
     CloseListing(listing);
-    if (referenceFailed) {
-      ++failures;
-      EXPECT_EQ(message, "Bad record number");
+    const Images actual = Load();
+    EXPECT_EQ(actualRefused, refused);
+    if (refused || referenceFailed) {
+      if (refused) {
+        ++refusals;
+      } else {
+        ++failures;
+        EXPECT_EQ(message, "Bad record number");
+      }
+      ASSERT_EQ(actual.index, original.index);
+      ASSERT_EQ(actual.data, original.data);
       continue;
     }
     ASSERT_EQ(message, "");
     EXPECT_EQ(actualCount, referenceCount);
-    const Images actual = Load();
     ASSERT_EQ(actual.index, expected.index);
     ASSERT_EQ(actual.data, expected.data);
   }
-  EXPECT_GT(failures, 0);  // the damaged cases did reach the failing positions
+  // The damaged cases did reach the failing positions and the refusals.
+  EXPECT_GT(failures, 0);
+  EXPECT_GT(refusals, 0);
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -165,20 +169,21 @@ TEST_F(ListingUpdateTest, SequencesGiveTheExpectedBytes) {
   }
 }
 
-TEST_F(ListingUpdateTest, OperationsLeaveTheFilesOpenOrClosedAsTheViewerExpects) {
+// Each update closes what it opened, so no listing file stays open behind
+// the lock it ran under.
+TEST_F(ListingUpdateTest, OperationsLeaveTheFilesClosed) {
   Write(kThreeIndex, kThreeData);
   AppendRecord(listing, "d", "|04");
   EXPECT_FALSE(listing.index || listing.data);
+  OpenListing(listing);
   DeleteRecord(listing, 1);
-  EXPECT_TRUE(listing.index && listing.data);
+  EXPECT_FALSE(listing.index || listing.data);
   UpdateRecord(listing, 1, {"B", "Yes", 0, "|02", "12-22-2026"});
   EXPECT_FALSE(listing.index || listing.data);
+  EXPECT_FALSE(test::FileExists(dir.PathOf("HUE.JNL")));
 }
 
 TEST_F(ListingUpdateTest, NewListingIsTheSeventySevenAndThirtySevenByteExample) {
-  StartListing(listing);
-  EXPECT_EQ(IndexBytes(), (Bytes{0x01, 0x00}));
-  EXPECT_TRUE(listing.index.has_value());
   WriteFirstRecord(listing, "abc", "|15|04|07|09");
   EXPECT_FALSE(listing.index || listing.data);
 
@@ -196,15 +201,50 @@ TEST_F(ListingUpdateTest, NewListingIsTheSeventySevenAndThirtySevenByteExample) 
   EXPECT_EQ(DataBytes(), data);
 }
 
-TEST_F(ListingUpdateTest, NewListingReplacesStaleFiles) {
+TEST_F(ListingUpdateTest, NewListingAfterTheWipeKeepsTheOldOneAsBackups) {
   Write(kThreeIndex, kThreeData);
-  StartListing(listing);
+  WipeListing(listing);
   WriteFirstRecord(listing, "abc", "|01");
   EXPECT_EQ(IndexBytes(), IndexImage(1, {{1, "ABC"}}));
   EXPECT_EQ(DataBytes(), DataFileImage({{0, "|01"}}));
+  EXPECT_EQ(ReadFileBytes(dir.PathOf("HUE.IDX.BAK")), kThreeIndex);
+  EXPECT_EQ(ReadFileBytes(dir.PathOf("HUE.DAT.BAK")), kThreeData);
 }
 
-TEST_F(ListingUpdateTest, WipeDeletesBothFilesWhateverTheyHold) {
+// The first entry never writes into a name that is there already, a
+// symbolic link least of all.
+TEST_F(ListingUpdateTest, FirstEntryRefusesExistingNamesAndWritesNothing) {
+  const std::string target = dir.PathOf("elsewhere");
+  WriteFileBytes(target, {0x41});
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+  } cases[] = {
+      {"an index file", [&] { WriteFileBytes(dir.PathOf("HUE.IDX"), kThreeIndex); }},
+      {"a data file", [&] { WriteFileBytes(dir.PathOf("HUE.DAT"), kThreeData); }},
+      {"a symbolic link as the data file", [&] { ASSERT_EQ(symlink(target.c_str(), dir.PathOf("HUE.DAT").c_str()), 0); }},
+      {"a dangling symbolic link as the data file",
+       [&] { ASSERT_EQ(symlink(dir.PathOf("nowhere").c_str(), dir.PathOf("HUE.DAT").c_str()), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"HUE.IDX", "HUE.DAT"}) std::remove(dir.PathOf(name).c_str());
+    c.plant();
+    const bool indexPlanted = test::FileExists(dir.PathOf("HUE.IDX"));
+    try {
+      WriteFirstRecord(listing, "abc", "|01");
+      ADD_FAILURE() << "the first entry wrote over an existing name";
+    } catch (const ServiceFailure& failure) {
+      EXPECT_EQ(failure.message, "Path/File access error");
+    }
+    EXPECT_EQ(ReadFileBytes(target), (Bytes{0x41}));
+    EXPECT_FALSE(test::FileExists(dir.PathOf("nowhere")));
+    EXPECT_EQ(test::FileExists(dir.PathOf("HUE.IDX")), indexPlanted);
+    EXPECT_FALSE(test::FileExists(dir.PathOf("HUE.JNL")));
+  }
+}
+
+TEST_F(ListingUpdateTest, WipeMovesBothFilesToTheirBackupsWhateverTheyHold) {
   const struct {
     const char* what;
     bool index;
@@ -226,11 +266,17 @@ TEST_F(ListingUpdateTest, WipeDeletesBothFilesWhateverTheyHold) {
     SCOPED_TRACE(c.what);
     if (c.index) WriteFileBytes(dir.PathOf("HUE.IDX"), c.content);
     if (c.data) WriteFileBytes(dir.PathOf("HUE.DAT"), c.content);
-    OpenListing(listing);  // the viewer leaves them open
+    OpenListing(listing);  // the viewer leaves them open (and creates a missing one empty)
     WipeListing(listing);
     EXPECT_FALSE(test::FileExists(dir.PathOf("HUE.IDX")));
     EXPECT_FALSE(test::FileExists(dir.PathOf("HUE.DAT")));
     EXPECT_FALSE(listing.index || listing.data);
+    if (c.index) {
+      EXPECT_EQ(ReadFileBytes(dir.PathOf("HUE.IDX.BAK")), c.content);
+    }
+    if (c.data) {
+      EXPECT_EQ(ReadFileBytes(dir.PathOf("HUE.DAT.BAK")), c.content);
+    }
   }
 }
 
@@ -264,6 +310,7 @@ TEST_F(ListingUpdateTest, AppendFillsTheLastSlotOfASixteenBitCount) {
 TEST_F(ListingUpdateTest, DeletingTheLastOfAFullListingReadsTheSlotBehindIt) {
   Write(IndexImage(kMaxRecordCount, FullSlots(kMaxRecordCount)), DataFileImage({kA}));
   EXPECT_EQ(DeleteRecord(listing, kMaxRecordCount), kMaxRecordCount - 1);
+  OpenListing(listing);
   const IndexRecord former = ReadIndexRecord(listing, kMaxRecordCount);
   EXPECT_EQ(former.DataPos, 1 + 37 * (kMaxRecordCount - 1));
   EXPECT_EQ(former.Handle, kNulHandle);

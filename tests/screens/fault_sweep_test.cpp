@@ -3,13 +3,16 @@
 // kind of failure the 1st, 2nd, ... call of the flow's update that the kind
 // can hit is made to fail in turn, up to the update's last call. Each faulty
 // run must end in the fatal report naming the failure, with status 1 and the
-// cursor visible, and leave files that hold the state before the update plus
-// only its earlier writes, never a count or DataPos that points past the
-// records written. The fault-free run must leave exactly the expected bytes.
+// cursor visible, and leave the listing exactly as it was before the failed
+// update, with no journal left behind: the update's earlier writes are played
+// back. The fault-free run must leave exactly the expected bytes.
 //
 // The update of a flow is every file call after its last key (the answer or
-// the Enter that sets it going) up to the viewer's redraw, which starts with
-// the probe of HUE.IDX; the wipe's update runs from "W" to the end.
+// the Enter that sets it going) up to the viewer's redraw, which starts by
+// taking the shared lock; the wipe's update runs from "W" to the end (the
+// wipe, then the first entry once its fields are typed). A failure there may
+// hit either: the listing is then the old one, or the old one in the backups
+// and no listing file.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,7 @@
 
 #include "console/program_exit.hpp"
 #include "kit/call_log.hpp"
+#include "listing/listing_update.hpp"
 #include "screen_fixture.hpp"
 
 namespace hued::test {
@@ -32,6 +36,8 @@ constexpr const char* kAccessError = "Path/File access error";
 constexpr const char* kPermissionDenied = "Permission denied";
 constexpr const char* kPathNotFound = "Path not found";
 constexpr const char* kDiskFull = "Disk full";
+
+constexpr const char* kEitherWay = "*";
 
 struct UpdateFlow {
   const char* name;
@@ -59,6 +65,14 @@ const char* CallName(FileCall call) {
       return "close";
     case FileCall::Remove:
       return "remove";
+    case FileCall::Sync:
+      return "flush";
+    case FileCall::Rename:
+      return "rename";
+    case FileCall::Truncate:
+      return "truncate";
+    case FileCall::Lock:
+      return "lock";
     case FileCall::Any:
       break;
   }
@@ -97,15 +111,16 @@ std::vector<UpdateFlow> Flows() {
        "w",
        "xfirst\r|15|04\rq",
        ListingImage{IndexImage(1, {{1, "FIRST"}}), DataFileImage({{0, "|15|04", kToday}})},
-       // The old listing while it is being removed, and a new index file
-       // before and after its count.
-       {3, 0, 1},
+       // The old listing, or the new one.
+       {3, 1},
        true},
   };
 }
 
 // One way for a file call to fail, and the message the report must name for
-// it, by the kind of call it hits; no message: the program carries on.
+// it, by the kind of call it hits; no message: the program carries on; the
+// text kEitherWay: the call asks whether a name exists, and the failure
+// reads as "missing", so the run may go either way but stays all or nothing.
 struct FailureKind {
   const char* name;
   FileCall counted;  // the calls this failure can hit
@@ -124,8 +139,9 @@ const FailureKind kKinds[] = {
        return Fault{FileCall::Any, nth, EROFS};
      },
      [](const LoggedCall& call, bool) -> std::optional<std::string> {
-       const bool changes =
-           call.call == FileCall::Open || call.call == FileCall::Write || call.call == FileCall::Remove;
+       const bool changes = call.call == FileCall::Open || call.call == FileCall::Write ||
+                            call.call == FileCall::Remove || call.call == FileCall::Sync ||
+                            call.call == FileCall::Rename || call.call == FileCall::Truncate;
        return changes ? kPermissionDenied : kAccessError;
      }},
     {"file opened read-only", FileCall::Open,
@@ -139,8 +155,10 @@ const FailureKind kKinds[] = {
        return Fault{FileCall::Any, nth, ENOENT};
      },
      [](const LoggedCall& call, bool) -> std::optional<std::string> {
-       // The wipe removes a file only if it is there: a missing one is no failure.
-       if (call.call == FileCall::Remove) return std::nullopt;
+       // Removing the journal, or looking whether a file is there, takes
+       // "no such file" as the answer it asked for.
+       if (call.call == FileCall::Remove) return kEitherWay;
+       if (call.call == FileCall::Open && call.mode == OpenMode::ReadExisting) return kEitherWay;
        return call.call == FileCall::Open ? kPathNotFound : kAccessError;
      }},
     {"short write", FileCall::Write,
@@ -184,12 +202,12 @@ std::unique_ptr<FlowRun> RunFlow(const UpdateFlow& flow, const std::optional<Fau
   return run;
 }
 
-// The calls of the update: from its last key to the redraw's first probe.
+// The calls of the update: from its last key to the redraw's shared lock.
 std::vector<size_t> UpdateCalls(const FlowRun& run) {
   std::vector<size_t> positions;
   for (size_t i = run.callsBeforeUpdate; i < run.log->calls.size(); ++i) {
     const LoggedCall& call = run.log->calls[i];
-    if (call.call == FileCall::Open && call.mode == OpenMode::ReadExisting) break;
+    if (call.call == FileCall::Lock && call.name == "shared") break;
     positions.push_back(i);
   }
   return positions;
@@ -225,27 +243,42 @@ void ExpectFatalReport(const FlowRun& run, const std::string& message) {
   ADD_FAILURE() << "no report \"" << reportStart << "\" on the last screen:\n" << ScreenText(run.term.shown);
 }
 
-// The faulty run's writes are the fault-free run's first ones, the last
-// perhaps cut short, and nothing else changed the files.
-void ExpectOnlyEarlierWrites(const FlowRun& run, const FlowRun& reference, const UpdateFlow& flow) {
-  const std::vector<LoggedWrite>& writes = run.faulty.state->writes;
-  const std::vector<LoggedWrite>& all = reference.faulty.state->writes;
-  ASSERT_LE(writes.size(), all.size());
-  for (size_t i = 0; i < writes.size(); ++i) {
-    SCOPED_TRACE("write " + std::to_string(i + 1));
-    EXPECT_EQ(writes[i].name, all[i].name);
-    EXPECT_EQ(writes[i].offset, all[i].offset);
-    const Bytes& whole = all[i].bytes;
-    if (i + 1 < writes.size()) {
-      EXPECT_EQ(writes[i].bytes, whole);
-    } else {
-      ASSERT_LE(writes[i].bytes.size(), whole.size());
-      EXPECT_TRUE(std::equal(writes[i].bytes.begin(), writes[i].bytes.end(), whole.begin()));
-    }
+std::optional<Bytes> Contents(const FlowRun& run, const char* name) {
+  if (!run.Exists(name)) return std::nullopt;
+  return run.FileBytes(name);
+}
+
+bool Holds(const FlowRun& run, const char* index, const char* data, const ListingImage& image) {
+  return Contents(run, index) == image.index && Contents(run, data) == image.data;
+}
+
+// The listing as it was before the update that failed; for the wipe flow
+// that is the old listing, or (once the wipe went through and the first
+// entry failed) no listing file and the old listing as the backups. With
+// `orAfter`, the run may also have gone through.
+// A failure that reads as "no such file" may leave a journal whose removal
+// it faked; recovery then decides. The wipe moves each file it finds, so a
+// file it was told is missing stays where it was.
+void ExpectListingBeforeTheUpdate(const FlowRun& run, const UpdateFlow& flow, bool orAfter) {
+  if (orAfter && run.Exists("HUE.JNL")) {
+    Listing listing = ScratchListing(run.dir);
+    RecoverListing(listing);
   }
-  if (flow.replacesFiles) return;
-  EXPECT_EQ(run.FileBytes("HUE.IDX"), ApplyLoggedWrites(flow.before.index, run.faulty, "HUE.IDX"));
-  EXPECT_EQ(run.FileBytes("HUE.DAT"), ApplyLoggedWrites(flow.before.data, run.faulty, "HUE.DAT"));
+  EXPECT_FALSE(run.Exists("HUE.JNL"));
+  if (orAfter && Holds(run, "HUE.IDX", "HUE.DAT", flow.after)) return;
+  if (Holds(run, "HUE.IDX", "HUE.DAT", flow.before)) return;
+  if (flow.replacesFiles && !run.Exists("HUE.IDX") && !run.Exists("HUE.DAT") &&
+      Holds(run, "HUE.IDX.BAK", "HUE.DAT.BAK", flow.before)) {
+    return;
+  }
+  const auto fileAsBefore = [&](const char* name, const char* backup, const Bytes& before) {
+    return Contents(run, name) == before || (!run.Exists(name) && Contents(run, backup) == before);
+  };
+  if (orAfter && flow.replacesFiles && fileAsBefore("HUE.IDX", "HUE.IDX.BAK", flow.before.index) &&
+      fileAsBefore("HUE.DAT", "HUE.DAT.BAK", flow.before.data)) {
+    return;
+  }
+  ADD_FAILURE() << "the listing is neither as before the update" << (orAfter ? " nor as after it" : "");
 }
 
 struct FaultSweepTest : ::testing::TestWithParam<UpdateFlow> {};
@@ -258,7 +291,7 @@ TEST_P(FaultSweepTest, WithoutAFaultTheUpdateWritesExactlyTheNewListing) {
   EXPECT_FALSE(UpdateCalls(*run).empty());
 }
 
-TEST_P(FaultSweepTest, EachFailingCallEndsInItsReportAndLeavesOnlyEarlierWrites) {
+TEST_P(FaultSweepTest, EachFailingCallEndsInItsReportAndLeavesTheListingAsBefore) {
   const UpdateFlow& flow = GetParam();
   const std::unique_ptr<FlowRun> reference = RunFlow(flow, std::nullopt);
   ASSERT_EQ(reference->status, 0);
@@ -282,13 +315,15 @@ TEST_P(FaultSweepTest, EachFailingCallEndsInItsReportAndLeavesOnlyEarlierWrites)
 
       const std::optional<std::string> message =
           kind.message(call, call.call == FileCall::Open && WrittenLater(*reference, position));
-      if (message) {
+      if (message == kEitherWay) {
+        ExpectListingBeforeTheUpdate(*run, flow, true);
+      } else if (message) {
         ExpectFatalReport(*run, *message);
+        ExpectListingBeforeTheUpdate(*run, flow, false);
       } else {
         EXPECT_EQ(run->status, 0);
         ExpectFiles(*run, flow.after);
       }
-      ExpectOnlyEarlierWrites(*run, *reference, flow);
       EXPECT_EQ(ListingProblem(run->dir, flow.counts), "");
     }
     // Every kind of failure meets at least one call of every update.

@@ -116,7 +116,7 @@ struct MenuFixture : ::testing::Test {
   Console con = test::MakeConsole(term);
   Listing listing = test::ScratchListing(dir);
   Editor editor{
-      .console = con, .listing = listing, .CurrentRecord = 1, .entry = {}, .RecordCount = 0, .lastFind = {}};
+      .console = con, .listing = listing, .CurrentRecord = 1, .entry = {}, .RecordCount = 0, .lastFind = {}, .drawn = {}};
   // The screen as shown at every key read, in order.
   std::vector<CellGrid> atRead;
 

@@ -39,10 +39,11 @@ struct EntryFixture : ::testing::Test {
   void WriteTwoRecords() { test::WriteListingFiles(dir, {{"ALPHA", "|15|04"}, {"BETA", "|12"}}); }
 
   // Every open that succeeded was matched by a close.
-  void ExpectNoFileLeftOpen(int failedOpens = 0) {
+  void ExpectNoFileLeftOpen() {
     EXPECT_FALSE(listing.index.has_value());
     EXPECT_FALSE(listing.data.has_value());
-    EXPECT_EQ(test::CallsMade(files, FileCall::Open) - failedOpens, test::CallsMade(files, FileCall::Close));
+    EXPECT_EQ(test::CallsMade(files, FileCall::Open) - files.state->failedOpens,
+              test::CallsMade(files, FileCall::Close));
   }
 
   // The row whose text starts with `start`, or 0.
@@ -102,7 +103,7 @@ TEST_P(EntryFailure, ServiceFailureGivesTheFatalReportAndStatusOne) {
   ASSERT_NE(reportRow, 0) << test::ScreenText(term.shown);
   EXPECT_EQ(RowText(term.shown, reportRow + 1), std::string(kScreenCols, ' '));
   EXPECT_EQ(RowText(term.shown, reportRow + 2, 1, 31), kHitAnyKey);
-  ExpectNoFileLeftOpen(c.fault.call == FileCall::Open ? 1 : 0);
+  ExpectNoFileLeftOpen();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -62,7 +62,7 @@ struct ScreenFixture : ::testing::Test {
   Console con = MakeConsole(term);
   Listing listing = ScratchListing(dir, MakeClock(term));
   Editor editor{
-      .console = con, .listing = listing, .CurrentRecord = 1, .entry = {}, .RecordCount = 0, .lastFind = {}};
+      .console = con, .listing = listing, .CurrentRecord = 1, .entry = {}, .RecordCount = 0, .lastFind = {}, .drawn = {}};
 
   void TearDown() override { CloseListing(listing); }
 

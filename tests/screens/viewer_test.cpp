@@ -386,7 +386,7 @@ FileService RecordingService(FileService inner, const FileEvents& events) {
 std::vector<std::string> OpensAndCloses(const std::vector<FileEvent>& events) {
   std::vector<std::string> seen;
   for (const FileEvent& e : events) {
-    if (e.what != "read") seen.push_back(e.what + " " + e.name);
+    if (e.what != "read" && e.name != "HUE.JNL") seen.push_back(e.what + " " + e.name);
   }
   return seen;
 }
@@ -410,6 +410,9 @@ TEST_F(ViewerTest, EveryDrawingProbesClosesOpensAndReadsInOrder) {
   };
   ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
 
+  // Before anything else the drawing looks for a journal to play back.
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events[0].what + " " + events[0].name, "open HUE.JNL");
   std::vector<std::string> opensAndCloses = OpensAndCloses(events);
   ASSERT_EQ(opensAndCloses.size(), 8u);
   // The two probes, each on a file of its own.
@@ -428,7 +431,7 @@ TEST_F(ViewerTest, EveryDrawingProbesClosesOpensAndReadsInOrder) {
   std::vector<std::string> readsAfterOpening;
   size_t opens = 0;
   for (const FileEvent& e : events) {
-    if (e.what == "open") ++opens;
+    if (e.what == "open" && e.name != "HUE.JNL") ++opens;
     if (opens == 4 && e.what == "read") {
       readsAfterOpening.push_back(e.name + " " + std::to_string(e.offset) + "+" + std::to_string(e.size));
     }

@@ -40,9 +40,12 @@ TEST_F(WipeAndCreateTest, AnnouncesTheWipeWithTheOldListingAlreadyGone) {
   ASSERT_TRUE(RunUntilScriptEnds([&] { RunMainMenu(editor); }));
   ExpectScreen(Shown(), {{1, PanelRow1()}, {2, PanelRow2()}, {10, RowOf({{35, "HUEs WIPED!"}})}});
   ExpectRunColor(Shown(), 10, 35, 45, 28);
-  // The new index file holds its count of 1 before anything is typed.
-  EXPECT_EQ(FileBytes(kIndexFileName), (Bytes{0x01, 0x00}));
+  // Neither listing file exists while the first record is typed; the old
+  // listing waits in the backups.
+  EXPECT_FALSE(Exists(kIndexFileName));
   EXPECT_FALSE(Exists(kDataFileName));
+  EXPECT_EQ(FileBytes("HUE.IDX.BAK"), ImageOf(NumberedEntries(4)).index);
+  EXPECT_EQ(FileBytes("HUE.DAT.BAK"), ImageOf(NumberedEntries(4)).data);
 }
 
 TEST_F(WipeAndCreateTest, AsksForTheFirstRecordOnACleanScreen) {

@@ -1,0 +1,212 @@
+// The journal's bytes: an 8-byte magic, the stage byte and 7 zero bytes,
+// the body's length (8 bytes), the body, and a 64-bit FNV-1a checksum of
+// everything but the stage byte. Numbers are little-endian; names are a
+// 16-bit length and their bytes. A journal whose length or checksum does not
+// match is torn: it was never complete, so the listing was not yet touched.
+//
+// Play-back only ever moves the files towards their old state: old bytes
+// written back, lengths restored, created files removed, and a rename undone
+// only when its target exists and its source does not, so running it twice,
+// or after a play-back that was itself stopped, gives the same files.
+
+#include "listing/journal.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "listing/update_failures.hpp"
+
+namespace hued {
+
+namespace {
+
+constexpr std::array<uint8_t, 8> kMagic{'H', 'U', 'E', 'J', 'N', 'L', 0x01, 0x00};
+constexpr size_t kHeadSize = 24;
+constexpr size_t kChecksumSize = 8;
+
+uint64_t Fnv1a(const std::vector<uint8_t>& bytes, size_t skip) {
+  uint64_t hash = 0xcbf29ce484222325ULL;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i == skip) continue;
+    hash ^= bytes[i];
+    hash *= 0x100000001b3ULL;
+  }
+  return hash;
+}
+
+struct Writer {
+  std::vector<uint8_t> out;
+  void Number(uint64_t value, int width) {
+    for (int i = 0; i < width; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  }
+  void Name(const std::string& name) {
+    Number(name.size(), 2);
+    out.insert(out.end(), name.begin(), name.end());
+  }
+  void Block(const std::vector<uint8_t>& bytes) {
+    Number(bytes.size(), 8);
+    out.insert(out.end(), bytes.begin(), bytes.end());
+  }
+};
+
+struct Reader {
+  const std::vector<uint8_t>& in;
+  size_t at;
+  size_t end;
+  bool ok = true;
+
+  uint64_t Number(int width) {
+    if (end - at < static_cast<size_t>(width)) {
+      ok = false;
+      return 0;
+    }
+    uint64_t value = 0;
+    for (int i = 0; i < width; ++i) value |= uint64_t{in[at + static_cast<size_t>(i)]} << (8 * i);
+    at += static_cast<size_t>(width);
+    return value;
+  }
+  size_t Length(int width) {
+    const uint64_t length = Number(width);
+    if (!ok || length > end - at) {
+      ok = false;
+      return 0;
+    }
+    return static_cast<size_t>(length);
+  }
+  std::string Name() {
+    const size_t length = Length(2);
+    std::string name(in.begin() + static_cast<std::ptrdiff_t>(at),
+                     in.begin() + static_cast<std::ptrdiff_t>(at + length));
+    at += length;
+    return name;
+  }
+  std::vector<uint8_t> Block() {
+    const size_t length = Length(8);
+    std::vector<uint8_t> bytes(in.begin() + static_cast<std::ptrdiff_t>(at),
+                               in.begin() + static_cast<std::ptrdiff_t>(at + length));
+    at += length;
+    return bytes;
+  }
+};
+
+void RestoreFile(const FileService& files, const JournalFile& file) {
+  const OpenResult opened = files.open(file.name, OpenMode::ReadWriteExisting);
+  // A file the update never reached is already as it was.
+  if (opened.error == ENOENT) return;
+  if (opened.error != 0 || opened.handle < 0) FailOpen(file.name, opened.error);
+  int error = 0;
+  for (const JournalRange& range : file.ranges) {
+    const IoResult put = files.write(opened.handle, range.offset, range.bytes.data(), range.bytes.size());
+    if (put.error != 0 || put.bytes != static_cast<int64_t>(range.bytes.size())) {
+      error = put.error;
+      files.close(opened.handle);
+      FailWrite(file.name, error);
+    }
+  }
+  if ((error = files.truncate(opened.handle, file.oldLength)) != 0 || (error = files.sync(opened.handle)) != 0) {
+    files.close(opened.handle);
+    FailChange(file.name, error);
+  }
+  CloseChecked(files, file.name, opened.handle);
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeJournal(const Journal& journal) {
+  Writer body;
+  body.Number(journal.renames.size(), 4);
+  for (const FileRename& rename : journal.renames) {
+    body.Name(rename.from);
+    body.Name(rename.to);
+  }
+  body.Number(journal.creates.size(), 4);
+  for (const std::string& name : journal.creates) body.Name(name);
+  body.Number(journal.files.size(), 4);
+  for (const JournalFile& file : journal.files) {
+    body.Name(file.name);
+    body.Number(static_cast<uint64_t>(file.oldLength), 8);
+    body.Number(file.ranges.size(), 4);
+    for (const JournalRange& range : file.ranges) {
+      body.Number(static_cast<uint64_t>(range.offset), 8);
+      body.Block(range.bytes);
+    }
+  }
+  Writer all;
+  all.out.assign(kMagic.begin(), kMagic.end());
+  all.out.resize(16, 0);
+  all.Number(body.out.size(), 8);
+  all.out.insert(all.out.end(), body.out.begin(), body.out.end());
+  all.Number(Fnv1a(all.out, kJournalStageOffset), 8);
+  return all.out;
+}
+
+std::optional<Journal> DecodeJournal(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < kHeadSize + kChecksumSize) return std::nullopt;
+  if (!std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) return std::nullopt;
+  Reader head{bytes, 16, kHeadSize};
+  const uint64_t bodyLength = head.Number(8);
+  if (bodyLength != bytes.size() - kHeadSize - kChecksumSize) return std::nullopt;
+  const std::vector<uint8_t> covered(bytes.begin(), bytes.end() - kChecksumSize);
+  Reader sum{bytes, bytes.size() - kChecksumSize, bytes.size()};
+  if (sum.Number(8) != Fnv1a(covered, kJournalStageOffset)) return std::nullopt;
+
+  Reader in{bytes, kHeadSize, bytes.size() - kChecksumSize};
+  Journal journal;
+  for (uint64_t n = in.Number(4); in.ok && n > 0; --n) {
+    FileRename rename;
+    rename.from = in.Name();
+    rename.to = in.Name();
+    journal.renames.push_back(std::move(rename));
+  }
+  for (uint64_t n = in.Number(4); in.ok && n > 0; --n) journal.creates.push_back(in.Name());
+  for (uint64_t n = in.Number(4); in.ok && n > 0; --n) {
+    JournalFile file;
+    file.name = in.Name();
+    file.oldLength = static_cast<int64_t>(in.Number(8));
+    for (uint64_t r = in.Number(4); in.ok && r > 0; --r) {
+      JournalRange range;
+      range.offset = static_cast<int64_t>(in.Number(8));
+      range.bytes = in.Block();
+      file.ranges.push_back(std::move(range));
+    }
+    journal.files.push_back(std::move(file));
+  }
+  if (!in.ok || in.at != in.end) return std::nullopt;
+  return journal;
+}
+
+bool CreatesRenamedName(const Journal& journal) {
+  return std::any_of(journal.creates.begin(), journal.creates.end(), [&journal](const std::string& name) {
+    return std::any_of(journal.renames.begin(), journal.renames.end(),
+                       [&name](const FileRename& rename) { return rename.from == name; });
+  });
+}
+
+std::vector<std::string> CreatesToRemove(const Journal& journal, uint8_t stage) {
+  std::vector<std::string> names;
+  for (const std::string& name : journal.creates) {
+    const bool renamedAway = std::any_of(journal.renames.begin(), journal.renames.end(),
+                                         [&name](const FileRename& rename) { return rename.from == name; });
+    if (stage != 0 || !renamedAway) names.push_back(name);
+  }
+  return names;
+}
+
+void PlayBackJournal(const FileService& files, const Journal& journal,
+                     const std::vector<std::string>& createdToRemove) {
+  for (const JournalFile& file : journal.files) RestoreFile(files, file);
+  for (const std::string& name : createdToRemove) RemoveIfThere(files, name);
+  for (auto rename = journal.renames.rbegin(); rename != journal.renames.rend(); ++rename) {
+    if (NameExists(files, rename->from) || !NameExists(files, rename->to)) continue;
+    const int error = files.rename(rename->to, rename->from);
+    if (error != 0) FailChange(rename->to, error);
+  }
+  if (!createdToRemove.empty() || !journal.renames.empty()) {
+    const int error = files.syncDirectory();
+    if (error != 0) FailChange(".", error);
+  }
+}
+
+}  // namespace hued
