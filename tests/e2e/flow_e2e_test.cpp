@@ -105,7 +105,7 @@ struct WholeFlow : ::testing::Test {
   void ExpectFiles(const std::string& index, const std::string& data) {
     EXPECT_EQ(FileBytes(dir, "HUE.IDX"), index);
     EXPECT_EQ(FileBytes(dir, "HUE.DAT"), data);
-    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"HUE.DAT", "HUE.IDX"}));
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"HUE.DAT", "HUE.DAT.BAK", "HUE.IDX", "HUE.IDX.BAK"}));
   }
 
   std::string dir;
@@ -113,7 +113,7 @@ struct WholeFlow : ::testing::Test {
 };
 
 TEST_F(WholeFlow, WipeCreateViewAddPageEditDeleteAndQuitLeaveTheExpectedFiles) {
-  // An old listing of three records that the wipe must remove entirely.
+  // An old listing of three records that the wipe must move to the backups.
   WriteFileBytes(dir, "HUE.IDX",
                  IndexFileBytes(3, {{1, "OLD ONE"}, {38, "OLD TWO"}, {75, "OLD THREE"}, {112, "LEFT OVER"}}));
   WriteFileBytes(
@@ -124,9 +124,10 @@ TEST_F(WholeFlow, WipeCreateViewAddPageEditDeleteAndQuitLeaveTheExpectedFiles) {
 
   // Wipe and the first entry.
   ASSERT_TRUE(KeysThenText("w", "HUEs WIPED!"));
-  // The count comes first, alone: the gap appears when record 1 is written.
-  EXPECT_EQ(FileBytes(dir, "HUE.IDX"), std::string("\x01\x00", 2));
+  // Nothing is created before the first record is typed.
+  EXPECT_FALSE(FileExists(dir, "HUE.IDX"));
   EXPECT_FALSE(FileExists(dir, "HUE.DAT"));
+  EXPECT_TRUE(FileExists(dir, "HUE.IDX.BAK"));
   ASSERT_TRUE(KeysThenText(" ", "Handle> "));
   EXPECT_EQ(RowText(*session, 1, 1, 40), "You must now create the first HUE entry:");
   ASSERT_TRUE(KeysThenText("alice\r", "Color code (ex: |15|04|07|09) "));

@@ -156,10 +156,9 @@ TEST_P(Interrupted, EndsCleanlyWithTheFilesAsTheyWereAndTheTerminalRestored) {
       ASSERT_TRUE(KeysThenText("|01|0", "Color code (ex: |15|04|07|09) |01|0"));
       last = {3, 1, "Color code (ex: |15|04|07|09) |01|0"};
       inField = true;
-      // The wipe has deleted both files and written the new count before
-      // the typing; that is the state the interruption must keep.
-      ASSERT_EQ(FileBytes(dir, "HUE.IDX"), std::string("\x01\x00", 2));
-      ASSERT_EQ(FilesIn(dir), std::vector<std::string>{"HUE.IDX"});
+      // The wipe has moved both files to their backups and created nothing
+      // before the typing; that is the state the interruption must keep.
+      ASSERT_EQ(FilesIn(dir), (std::vector<std::string>{"HUE.DAT.BAK", "HUE.IDX.BAK"}));
       break;
   }
   const std::vector<std::string> namesBefore = FilesIn(dir);

@@ -60,6 +60,10 @@ const char* NameOf(OpenMode mode) {
       return "ReadExisting";
     case OpenMode::CreateEmpty:
       return "CreateEmpty";
+    case OpenMode::CreateNew:
+      return "CreateNew";
+    case OpenMode::ReadWriteExisting:
+      return "ReadWriteExisting";
   }
   return "";
 }

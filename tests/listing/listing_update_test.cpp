@@ -235,7 +235,7 @@ TEST_F(ListingUpdateTest, FirstEntryRefusesExistingNamesAndWritesNothing) {
       WriteFirstRecord(listing, "abc", "|01");
       ADD_FAILURE() << "the first entry wrote over an existing name";
     } catch (const ServiceFailure& failure) {
-      EXPECT_EQ(failure.message, "Path/File access error");
+      EXPECT_EQ(failure.kind, FileError::AccessError);
     }
     EXPECT_EQ(ReadFileBytes(target), (Bytes{0x41}));
     EXPECT_FALSE(test::FileExists(dir.PathOf("nowhere")));
