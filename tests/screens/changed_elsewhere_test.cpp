@@ -1,0 +1,106 @@
+// Another copy of the program changes the listing while this one waits for
+// a key: the delete and the edit save check the record on screen under the
+// lock, and the add checks that both files are still there. A refused
+// command writes nothing and says "The listing was changed elsewhere!" on
+// row 16 from column 23 in blinking light red.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kit/scripted_terminal.hpp"
+#include "listing/listing.hpp"
+#include "screen_fixture.hpp"
+
+namespace hued::test {
+namespace {
+
+constexpr const char* kChanged = "The listing was changed elsewhere!";
+
+struct ElsewhereCase {
+  const char* name;
+  int records;
+  int16_t on;            // the record on screen
+  std::string keys;      // from the viewer up to the key that sets the command going
+  int actAtKey;          // the other copy acts just before this key (1-based) is returned
+  std::function<void(Listing& other)> other;
+  bool refused;
+};
+
+void PrintTo(const ElsewhereCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::vector<ElsewhereCase> Cases() {
+  const ListingEntry renamed{"ELSEWHERE", "Yes", 0, "|01", "01-01-2001"};
+  return {
+      {"delete of a record deleted elsewhere", 5, 3, "dy", 2, [](Listing& o) { DeleteRecord(o, 3); }, true},
+      {"delete of the last record when the other copy deleted it first", 2, 2, "dy", 2,
+       [](Listing& o) { DeleteRecord(o, 2); }, true},
+      {"delete of a record edited elsewhere", 3, 2, "dy", 2,
+       [renamed](Listing& o) { UpdateRecord(o, 2, renamed); }, true},
+      {"delete after an add elsewhere", 3, 2, "dy", 2, [](Listing& o) { AppendRecord(o, "more", "|02"); }, true},
+      {"edit save of a record deleted elsewhere", 5, 3, "ehnew\rq", 4, [](Listing& o) { DeleteRecord(o, 3); }, true},
+      {"edit save after a wipe elsewhere", 3, 1, "ehnew\rq", 4, [](Listing& o) { WipeListing(o); }, true},
+      {"edit save after a wipe and a new first entry elsewhere", 3, 1, "ehnew\rq", 4,
+       [](Listing& o) {
+         WipeListing(o);
+         WriteFirstRecord(o, "first", "|03");
+       },
+       true},
+      {"add after a wipe elsewhere", 3, 1, "aynew\r|05\r", 6, [](Listing& o) { WipeListing(o); }, true},
+      {"delete of an untouched record after an edit of another one", 3, 2, "dy", 2,
+       [renamed](Listing& o) { UpdateRecord(o, 3, renamed); }, false},
+  };
+}
+
+struct ChangedElsewhereTest : ScreenFixture, ::testing::WithParamInterface<ElsewhereCase> {};
+
+TEST_P(ChangedElsewhereTest, RefusesWithItsMessageAndWritesNothing) {
+  const ElsewhereCase& c = GetParam();
+  WriteListing(ImageOf(NumberedEntries(c.records)));
+  editor.CurrentRecord = c.on;
+  TypeKeys(term, c.keys);
+  Listing other = ScratchListing(dir);
+  int keys = 0;
+  auto innerRead = con.device.readKey;
+  con.device.readKey = [&](int timeoutMs) {
+    std::string key = innerRead(timeoutMs);
+    if (!key.empty() && ++keys == c.actAtKey) c.other(other);
+    return key;
+  };
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  CloseListing(editor.listing);
+  const auto snapshot = [&](const char* name) { return Exists(name) ? FileBytes(name) : Bytes{}; };
+  if (!c.refused) {
+    EXPECT_NE(RowText(Shown(), 16, 23, 56), kChanged);
+    EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record " + std::to_string(c.on) + " of " +
+                                                   std::to_string(c.records - 1) + " "}}));
+    return;
+  }
+  EXPECT_EQ(RowText(Shown(), 16, 23, 56), kChanged);
+  ExpectRunColor(Shown(), 16, 23, 56, 28);
+
+  // Nothing of this copy's command reached the files: they are what the
+  // other copy left, as the same change made alone leaves them.
+  const Bytes index = snapshot("HUE.IDX");
+  const Bytes data = snapshot("HUE.DAT");
+  ScratchDir alone;
+  WriteListingFiles(alone, NumberedEntries(c.records));
+  Listing only = ScratchListing(alone);
+  c.other(only);
+  EXPECT_EQ(index, FileExists(alone.PathOf("HUE.IDX")) ? ReadFileBytes(alone.PathOf("HUE.IDX")) : Bytes{});
+  EXPECT_EQ(data, FileExists(alone.PathOf("HUE.DAT")) ? ReadFileBytes(alone.PathOf("HUE.DAT")) : Bytes{});
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherCopy, ChangedElsewhereTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<ElsewhereCase>& info) {
+                           std::string name;
+                           for (const char ch : std::string(info.param.name)) name += ch == ' ' ? '_' : ch;
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace hued::test
