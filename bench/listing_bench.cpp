@@ -36,9 +36,14 @@ void Append(Bytes& into, const std::array<uint8_t, kIndexRecordSize>& record) {
   into.insert(into.end(), record.begin(), record.end());
 }
 
+// Arg 0: the machine's own disk (/var/tmp); arg 1: a tmpfs (/dev/shm).
+std::string BenchParent(const benchmark::State& state) {
+  return state.range(0) == 1 ? "/dev/shm" : "/var/tmp";
+}
+
 // A listing of `records` records as the program lays it out.
-BenchListing MakeListing(int32_t records) {
-  BenchListing bench{test::MakeScratchDirectory(), {}, {}, {}};
+BenchListing MakeListing(int32_t records, const std::string& parent = "/var/tmp") {
+  BenchListing bench{test::MakeScratchDirectoryIn(parent), {}, {}, {}};
   bench.index = {static_cast<uint8_t>(records & 0xFF), static_cast<uint8_t>(records >> 8)};
   bench.index.resize(38, 0);
   for (int32_t i = 0; i < records; ++i) {
@@ -76,13 +81,14 @@ int16_t DeleteRecordByRecord(Listing& listing, int32_t n) {
   return static_cast<int16_t>(count - 1);
 }
 
+// The program's delete: the block form as one journaled, flushed update.
 int16_t DeleteJournaled(Listing& listing, int32_t n) {
   return DeleteRecord(listing, n);
 }
 
 template <int16_t (*Delete)(Listing&, int32_t)>
 void BM_DeleteFirstOfFullListing(benchmark::State& state) {
-  BenchListing bench = MakeListing(kMaxRecordCount);
+  BenchListing bench = MakeListing(kMaxRecordCount, BenchParent(state));
   for (auto _ : state) {
     state.PauseTiming();
     CloseListing(bench.listing);
@@ -100,13 +106,13 @@ void BM_DeleteFirstOfFullListing_Block(benchmark::State& state) {
 void BM_DeleteFirstOfFullListing_RecordByRecord(benchmark::State& state) {
   BM_DeleteFirstOfFullListing<DeleteRecordByRecord>(state);
 }
-BENCHMARK(BM_DeleteFirstOfFullListing_Block)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DeleteFirstOfFullListing_RecordByRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteFirstOfFullListing_Block)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteFirstOfFullListing_RecordByRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Appending the 32767th record; putting the count back makes the next
 // iteration append the same record again.
 void BM_AppendToNearlyFullListing(benchmark::State& state) {
-  BenchListing bench = MakeListing(kMaxRecordCount - 1);
+  BenchListing bench = MakeListing(kMaxRecordCount - 1, BenchParent(state));
   Restore(bench);
   for (auto _ : state) {
     state.PauseTiming();
@@ -118,7 +124,7 @@ void BM_AppendToNearlyFullListing(benchmark::State& state) {
   }
   Remove(bench);
 }
-BENCHMARK(BM_AppendToNearlyFullListing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendToNearlyFullListing)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadRecordOfFullListing(benchmark::State& state) {
   BenchListing bench = MakeListing(kMaxRecordCount);

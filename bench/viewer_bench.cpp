@@ -96,8 +96,21 @@ void WriteWhole(const std::filesystem::path& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Arg 0: the machine's own disk (/var/tmp); arg 1: a tmpfs (/dev/shm).
+std::string BenchParent(int64_t where) {
+  return where == 1 ? "/dev/shm" : "/var/tmp";
+}
+
 struct ViewerRig {
-  std::string directory = test::MakeScratchDirectory();
+  explicit ViewerRig(const std::string& parent = "/var/tmp") : directory(test::MakeScratchDirectoryIn(parent)) {
+    console.device = MakeBenchDevice(bench);
+    console.clock = FixedClock();
+    listing.files = PosixFileService(directory);
+    listing.clock = FixedClock();
+    RestoreFiles();
+  }
+
+  std::string directory;
   FullListing files = MakeFullListing(kMaxRecordCount);
   BenchDevice bench;
   Console console;
@@ -107,15 +120,9 @@ struct ViewerRig {
                 .CurrentRecord = 1,
                 .entry = {},
                 .RecordCount = 0,
-                .lastFind = {}, .drawn = {}};
+                .lastFind = {},
+                .drawn = {}};
 
-  ViewerRig() {
-    console.device = MakeBenchDevice(bench);
-    console.clock = FixedClock();
-    listing.files = PosixFileService(directory);
-    listing.clock = FixedClock();
-    RestoreFiles();
-  }
   ~ViewerRig() {
     CloseListing(listing);
     std::filesystem::remove_all(directory);
@@ -141,8 +148,10 @@ struct ViewerRig {
   }
 };
 
+// With no journal present: the drawing only looks for one (a failed open)
+// under the shared lock.
 void BM_ForwardKeyToRedrawnViewer(benchmark::State& state) {
-  ViewerRig rig;
+  ViewerRig rig(BenchParent(state.range(0)));
   rig.editor.CurrentRecord = 16000;
   int frames = 0;
   int changed = 0;
@@ -154,12 +163,12 @@ void BM_ForwardKeyToRedrawnViewer(benchmark::State& state) {
   state.counters["frames_per_key"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
   state.counters["changed_cells"] = benchmark::Counter(changed, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ForwardKeyToRedrawnViewer)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ForwardKeyToRedrawnViewer)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Record 1 deleted: every later record moves one place forward in both
-// files before the viewer is drawn again.
+// files, journaled and flushed, before the viewer is drawn again.
 void BM_DeleteRecord1KeyToRedrawnViewer(benchmark::State& state) {
-  ViewerRig rig;
+  ViewerRig rig(BenchParent(state.range(0)));
   for (auto _ : state) {
     rig.RestoreFiles();
     rig.editor.CurrentRecord = 1;
@@ -167,7 +176,7 @@ void BM_DeleteRecord1KeyToRedrawnViewer(benchmark::State& state) {
     if (rig.editor.RecordCount != kMaxRecordCount - 1) state.SkipWithError("the delete did not happen");
   }
 }
-BENCHMARK(BM_DeleteRecord1KeyToRedrawnViewer)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteRecord1KeyToRedrawnViewer)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace hued

@@ -1,6 +1,6 @@
 // The journal's bytes: an 8-byte magic, the stage byte and 7 zero bytes,
-// the body's length (8 bytes), the body, and a 64-bit FNV-1a checksum of
-// everything but the stage byte. Numbers are little-endian; names are a
+// the body's length (8 bytes), the body, and a 64-bit checksum (FNV-1a
+// over 8-byte words, then mixed) of everything but the stage byte. Numbers are little-endian; names are a
 // 16-bit length and their bytes. A journal whose length or checksum does not
 // match is torn: it was never complete, so the listing was not yet touched.
 //
@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -26,14 +27,46 @@ constexpr std::array<uint8_t, 8> kMagic{'H', 'U', 'E', 'J', 'N', 'L', 0x01, 0x00
 constexpr size_t kHeadSize = 24;
 constexpr size_t kChecksumSize = 8;
 
-uint64_t Fnv1a(const std::vector<uint8_t>& bytes, size_t skip) {
-  uint64_t hash = 0xcbf29ce484222325ULL;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (i == skip) continue;
-    hash ^= bytes[i];
-    hash *= 0x100000001b3ULL;
+uint64_t Word(const uint8_t* bytes) {
+  uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, bytes, sizeof word);
+  } else {
+    for (int i = 0; i < 8; ++i) word |= uint64_t{bytes[i]} << (8 * i);
   }
-  return hash;
+  return word;
+}
+
+uint64_t Mix(uint64_t hash) {
+  hash ^= hash >> 31;
+  hash *= 0x9e3779b97f4a7c15ULL;
+  return hash ^ (hash >> 29);
+}
+
+// Four lanes of 8-byte words, since a journal holds every old byte of a
+// delete from a full listing (2.5 MB) and the checksum is on the way of
+// every update. The stage byte counts as zero.
+uint64_t Checksum(const std::vector<uint8_t>& bytes, size_t length, size_t skip) {
+  constexpr uint64_t kPrime = 0x100000001b3ULL;
+  std::array<uint64_t, 4> lanes{0xcbf29ce484222325ULL ^ length, 0x84222325cbf29ce4ULL, 0x9ce484222325cbf2ULL,
+                                0x2325cbf29ce48422ULL};
+  const auto word = [&](size_t at) {
+    uint64_t value = Word(&bytes[at]);
+    if (skip >= at && skip < at + 8) value &= ~(uint64_t{0xFF} << (8 * (skip - at)));
+    return value;
+  };
+  size_t i = 0;
+  // The stage byte lies in the first block, which is hashed with the mask.
+  for (; i + 32 <= length && i < 32; i += 32) {
+    for (size_t lane = 0; lane < 4; ++lane) lanes[lane] = (lanes[lane] ^ word(i + 8 * lane)) * kPrime;
+  }
+  for (; i + 32 <= length; i += 32) {
+    for (size_t lane = 0; lane < 4; ++lane) lanes[lane] = (lanes[lane] ^ Word(&bytes[i + 8 * lane])) * kPrime;
+  }
+  uint64_t hash = lanes[0];
+  for (size_t lane = 1; lane < 4; ++lane) hash = Mix(hash ^ lanes[lane]);
+  for (; i < length; ++i) hash = (hash ^ (i == skip ? 0 : bytes[i])) * kPrime;
+  return Mix(hash);
 }
 
 struct Writer {
@@ -115,30 +148,34 @@ void RestoreFile(const FileService& files, const JournalFile& file) {
 }  // namespace
 
 std::vector<uint8_t> EncodeJournal(const Journal& journal) {
-  Writer body;
-  body.Number(journal.renames.size(), 4);
-  for (const FileRename& rename : journal.renames) {
-    body.Name(rename.from);
-    body.Name(rename.to);
-  }
-  body.Number(journal.creates.size(), 4);
-  for (const std::string& name : journal.creates) body.Name(name);
-  body.Number(journal.files.size(), 4);
+  size_t oldBytes = 0;
   for (const JournalFile& file : journal.files) {
-    body.Name(file.name);
-    body.Number(static_cast<uint64_t>(file.oldLength), 8);
-    body.Number(file.ranges.size(), 4);
-    for (const JournalRange& range : file.ranges) {
-      body.Number(static_cast<uint64_t>(range.offset), 8);
-      body.Block(range.bytes);
-    }
+    for (const JournalRange& range : file.ranges) oldBytes += range.bytes.size() + 16;
   }
   Writer all;
+  all.out.reserve(kHeadSize + oldBytes + 4096 + kChecksumSize);
   all.out.assign(kMagic.begin(), kMagic.end());
-  all.out.resize(16, 0);
-  all.Number(body.out.size(), 8);
-  all.out.insert(all.out.end(), body.out.begin(), body.out.end());
-  all.Number(Fnv1a(all.out, kJournalStageOffset), 8);
+  all.out.resize(kHeadSize, 0);  // the stage, and the body's length once known
+  all.Number(journal.renames.size(), 4);
+  for (const FileRename& rename : journal.renames) {
+    all.Name(rename.from);
+    all.Name(rename.to);
+  }
+  all.Number(journal.creates.size(), 4);
+  for (const std::string& name : journal.creates) all.Name(name);
+  all.Number(journal.files.size(), 4);
+  for (const JournalFile& file : journal.files) {
+    all.Name(file.name);
+    all.Number(static_cast<uint64_t>(file.oldLength), 8);
+    all.Number(file.ranges.size(), 4);
+    for (const JournalRange& range : file.ranges) {
+      all.Number(static_cast<uint64_t>(range.offset), 8);
+      all.Block(range.bytes);
+    }
+  }
+  const uint64_t bodyLength = all.out.size() - kHeadSize;
+  for (size_t i = 0; i < 8; ++i) all.out[16 + i] = static_cast<uint8_t>(bodyLength >> (8 * i));
+  all.Number(Checksum(all.out, all.out.size(), kJournalStageOffset), 8);
   return all.out;
 }
 
@@ -148,9 +185,8 @@ std::optional<Journal> DecodeJournal(const std::vector<uint8_t>& bytes) {
   Reader head{bytes, 16, kHeadSize};
   const uint64_t bodyLength = head.Number(8);
   if (bodyLength != bytes.size() - kHeadSize - kChecksumSize) return std::nullopt;
-  const std::vector<uint8_t> covered(bytes.begin(), bytes.end() - kChecksumSize);
   Reader sum{bytes, bytes.size() - kChecksumSize, bytes.size()};
-  if (sum.Number(8) != Fnv1a(covered, kJournalStageOffset)) return std::nullopt;
+  if (sum.Number(8) != Checksum(bytes, bytes.size() - kChecksumSize, kJournalStageOffset)) return std::nullopt;
 
   Reader in{bytes, kHeadSize, bytes.size() - kChecksumSize};
   Journal journal;

@@ -18,7 +18,11 @@ namespace hued::test {
 
 std::string MakeScratchDirectory() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/hued-test-XXXXXX";
+  return MakeScratchDirectoryIn(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
+}
+
+std::string MakeScratchDirectoryIn(const std::string& parent) {
+  std::string pattern = parent + "/hued-test-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch directory");
   return pattern;
 }

@@ -36,6 +36,8 @@ using Bytes = std::vector<uint8_t>;
 
 // A new empty directory under $TMPDIR (or /tmp); throws when none can be made.
 std::string MakeScratchDirectory();
+// The same under `parent` (for example /dev/shm, a tmpfs).
+std::string MakeScratchDirectoryIn(const std::string& parent);
 // Removes the directory with everything in it; a missing one is no error.
 void RemoveDirectory(const std::string& path);
 // The names in a directory, sorted.
