@@ -78,10 +78,6 @@ struct Writer {
     Number(name.size(), 2);
     out.insert(out.end(), name.begin(), name.end());
   }
-  void Block(const std::vector<uint8_t>& bytes) {
-    Number(bytes.size(), 8);
-    out.insert(out.end(), bytes.begin(), bytes.end());
-  }
 };
 
 struct Reader {
@@ -147,36 +143,54 @@ void RestoreFile(const FileService& files, const JournalFile& file) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeJournal(const Journal& journal) {
+std::vector<uint8_t> EncodeJournal(const std::vector<FileRename>& renames, const std::vector<std::string>& creates,
+                                   const std::vector<FileToKeep>& files, const OldBytesReader& readOld) {
   size_t oldBytes = 0;
-  for (const JournalFile& file : journal.files) {
-    for (const JournalRange& range : file.ranges) oldBytes += range.bytes.size() + 16;
+  for (const FileToKeep& file : files) {
+    for (const RangeToKeep& range : file.ranges) oldBytes += range.size + 16;
   }
   Writer all;
   all.out.reserve(kHeadSize + oldBytes + 4096 + kChecksumSize);
   all.out.assign(kMagic.begin(), kMagic.end());
   all.out.resize(kHeadSize, 0);  // the stage, and the body's length once known
-  all.Number(journal.renames.size(), 4);
-  for (const FileRename& rename : journal.renames) {
+  all.Number(renames.size(), 4);
+  for (const FileRename& rename : renames) {
     all.Name(rename.from);
     all.Name(rename.to);
   }
-  all.Number(journal.creates.size(), 4);
-  for (const std::string& name : journal.creates) all.Name(name);
-  all.Number(journal.files.size(), 4);
-  for (const JournalFile& file : journal.files) {
+  all.Number(creates.size(), 4);
+  for (const std::string& name : creates) all.Name(name);
+  all.Number(files.size(), 4);
+  for (size_t f = 0; f < files.size(); ++f) {
+    const FileToKeep& file = files[f];
     all.Name(file.name);
     all.Number(static_cast<uint64_t>(file.oldLength), 8);
     all.Number(file.ranges.size(), 4);
-    for (const JournalRange& range : file.ranges) {
-      all.Number(static_cast<uint64_t>(range.offset), 8);
-      all.Block(range.bytes);
+    for (size_t r = 0; r < file.ranges.size(); ++r) {
+      all.Number(static_cast<uint64_t>(file.ranges[r].offset), 8);
+      all.Number(file.ranges[r].size, 8);
+      const size_t at = all.out.size();
+      all.out.resize(at + file.ranges[r].size);
+      readOld(f, r, all.out.data() + at);
     }
   }
   const uint64_t bodyLength = all.out.size() - kHeadSize;
   for (size_t i = 0; i < 8; ++i) all.out[16 + i] = static_cast<uint8_t>(bodyLength >> (8 * i));
   all.Number(Checksum(all.out, all.out.size(), kJournalStageOffset), 8);
   return all.out;
+}
+
+std::vector<uint8_t> EncodeJournal(const Journal& journal) {
+  std::vector<FileToKeep> files;
+  for (const JournalFile& file : journal.files) {
+    FileToKeep kept{file.name, file.oldLength, {}};
+    for (const JournalRange& range : file.ranges) kept.ranges.push_back({range.offset, range.bytes.size()});
+    files.push_back(std::move(kept));
+  }
+  return EncodeJournal(journal.renames, journal.creates, files, [&](size_t f, size_t r, uint8_t* into) {
+    const std::vector<uint8_t>& bytes = journal.files[f].ranges[r].bytes;
+    std::copy(bytes.begin(), bytes.end(), into);
+  });
 }
 
 std::optional<Journal> DecodeJournal(const std::vector<uint8_t>& bytes) {

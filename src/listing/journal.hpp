@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,22 @@ struct Journal {
 inline constexpr int64_t kJournalStageOffset = 8;
 
 std::vector<uint8_t> EncodeJournal(const Journal& journal);
+
+// The same, with the old bytes read straight into their place in the
+// journal: a delete from a full listing keeps 2.5 MB of them.
+struct RangeToKeep {
+  int64_t offset = 0;
+  size_t size = 0;
+};
+struct FileToKeep {
+  std::string name;
+  int64_t oldLength = 0;
+  std::vector<RangeToKeep> ranges;
+};
+// Fills `into` with the old bytes of range `range` of files[`file`].
+using OldBytesReader = std::function<void(size_t file, size_t range, uint8_t* into)>;
+std::vector<uint8_t> EncodeJournal(const std::vector<FileRename>& renames, const std::vector<std::string>& creates,
+                                   const std::vector<FileToKeep>& files, const OldBytesReader& readOld);
 // None for a journal that is torn, damaged or not a journal at all.
 std::optional<Journal> DecodeJournal(const std::vector<uint8_t>& bytes);
 

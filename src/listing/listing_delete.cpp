@@ -32,23 +32,32 @@ int32_t DataPosAt(const std::vector<uint8_t>& slots, int32_t slot) {
   return static_cast<int32_t>(value);
 }
 
-// `slots` holds index slots n to count + 1; returns how many data records move.
-int32_t ShiftIndexSlots(ListingChange& change, int32_t n, const std::vector<uint8_t>& slots, int32_t lastSlot) {
-  int32_t written = 0;
-  int32_t copies = 0;
+struct ShiftSize {
+  int32_t written = 0;  // index slots rewritten
+  int32_t copies = 0;   // data records moved
+};
+
+// `slots` holds index slots n to count + 1.
+ShiftSize SizeOfShift(const std::vector<uint8_t>& slots, int32_t lastSlot) {
+  ShiftSize size;
   for (int32_t i = 0; i < lastSlot; ++i) {
-    written = i + 1;
+    size.written = i + 1;
     if (DataPosAt(slots, i + 1) <= 0) break;
-    copies = i + 1;
+    size.copies = i + 1;
   }
-  std::vector<uint8_t> shifted(static_cast<size_t>(written) * kIndexRecordSize);
+  return size;
+}
+
+// Each slot takes the handle of the one behind it, in place and in
+// increasing order, so the handle taken is always still the old one; the
+// DataPos values stay. The slots written become the index file's write.
+void ShiftIndexSlots(ListingChange& change, int32_t n, std::vector<uint8_t> slots, int32_t written) {
   for (int32_t i = 0; i < written; ++i) {
-    uint8_t* into = &shifted[static_cast<size_t>(i) * kIndexRecordSize];
-    std::memcpy(into, &slots[static_cast<size_t>(i) * kIndexRecordSize], 4);
-    std::memcpy(into + 4, &slots[static_cast<size_t>(i + 1) * kIndexRecordSize + 4], kHandleWidth);
+    std::memcpy(&slots[static_cast<size_t>(i) * kIndexRecordSize + 4],
+                &slots[static_cast<size_t>(i + 1) * kIndexRecordSize + 4], kHandleWidth);
   }
-  change.writes.push_back({kIndexFileName, int64_t{kIndexRecordSize} * n - 1, std::move(shifted)});
-  return copies;
+  slots.resize(static_cast<size_t>(written) * kIndexRecordSize);
+  change.writes.push_back({kIndexFileName, int64_t{kIndexRecordSize} * n - 1, std::move(slots)});
 }
 
 bool InSteps(const std::vector<uint8_t>& slots, int32_t copies) {
@@ -108,8 +117,9 @@ ListingChange PlanDelete(Listing& locked, int32_t n, const std::optional<DrawnRe
   std::vector<uint8_t> slots(static_cast<size_t>(lastSlot + 1) * kIndexRecordSize);
   ReadListingBytes(locked, ListingFile::Index, int64_t{kIndexRecordSize} * n, slots.data(), slots.size());
   ListingChange change;
-  const int32_t copies = ShiftIndexSlots(change, n, slots, lastSlot);
-  MoveDataRecords(locked, change, slots, copies);
+  const ShiftSize size = SizeOfShift(slots, lastSlot);
+  MoveDataRecords(locked, change, slots, size.copies);
+  ShiftIndexSlots(change, n, std::move(slots), size.written);
   change.writes.push_back(RecordCountWrite(static_cast<int16_t>(count - 1)));
   return change;
 }

@@ -60,9 +60,15 @@ struct OpenedFile {
   }
   std::vector<uint8_t> Read(int64_t offset, size_t size) const {
     std::vector<uint8_t> bytes(size, 0);
-    const IoResult got = files.read(handle, offset, bytes.data(), size);
-    if (got.error != 0) FailRead(name, got.error);
+    ReadInto(offset, bytes.data(), size);
     return bytes;
+  }
+  // Bytes beyond the end read as zero.
+  void ReadInto(int64_t offset, uint8_t* into, size_t size) const {
+    const IoResult got = files.read(handle, offset, into, size);
+    if (got.error != 0) FailRead(name, got.error);
+    const size_t read = static_cast<size_t>(std::clamp<int64_t>(got.bytes, 0, static_cast<int64_t>(size)));
+    std::fill(into + read, into + size, uint8_t{0});
   }
   void Write(int64_t offset, const std::vector<uint8_t>& bytes) const {
     const IoResult put = files.write(handle, offset, bytes.data(), bytes.size());
@@ -149,21 +155,21 @@ CheckedChange CheckNames(const FileService& files, const ListingChange& change) 
   return checked;
 }
 
-// The old length and the old bytes under every write and cut of one file.
-JournalFile JournalOf(const OpenedFile& file, const ListingChange& change) {
-  JournalFile journaled{file.name, file.Length(), {}};
+// The old length of one file and the ranges of it that every write and cut
+// of the change overwrites or cuts away.
+FileToKeep KeptOf(const OpenedFile& file, const ListingChange& change) {
+  FileToKeep kept{file.name, file.Length(), {}};
   const auto keep = [&](int64_t from, int64_t to) {
-    to = std::min(to, journaled.oldLength);
-    if (from >= to) return;
-    journaled.ranges.push_back({from, file.Read(from, static_cast<size_t>(to - from))});
+    to = std::min(to, kept.oldLength);
+    if (from < to) kept.ranges.push_back({from, static_cast<size_t>(to - from)});
   };
   for (const FileWrite& write : change.writes) {
     if (write.file == file.name) keep(write.offset, write.offset + static_cast<int64_t>(write.bytes.size()));
   }
   for (const FileCut& cut : change.cuts) {
-    if (cut.file == file.name) keep(cut.length, journaled.oldLength);
+    if (cut.file == file.name) keep(cut.length, kept.oldLength);
   }
-  return journaled;
+  return kept;
 }
 
 struct Application {
@@ -204,16 +210,24 @@ void Apply(Application& app, OpenedFile& journalFile, bool marksStage) {
 void ApplyJournaled(const FileService& files, const ListingChange& change) {
   const CheckedChange checked = CheckNames(files, change);
   Application app{files, change, {}, {}};
-  Journal journal{change.renames, change.creates, {}};
+  std::vector<FileToKeep> kept;
+  std::vector<const OpenedFile*> keptFrom;
   for (const std::string& name : checked.existingTargets) {
     app.targets[name] = std::make_unique<OpenedFile>(files, name, OpenMode::ReadWriteExisting);
-    journal.files.push_back(JournalOf(*app.targets[name], change));
+    kept.push_back(KeptOf(*app.targets[name], change));
+    keptFrom.push_back(app.targets[name].get());
   }
-  const bool marksStage = CreatesRenamedName(journal);
+  Journal skeleton{change.renames, change.creates, {}};
+  const bool marksStage = CreatesRenamedName(skeleton);
+  std::vector<uint8_t> encoded =
+      EncodeJournal(change.renames, change.creates, kept, [&](size_t f, size_t r, uint8_t* into) {
+        const RangeToKeep& range = kept[f].ranges[r];
+        keptFrom[f]->ReadInto(range.offset, into, range.size);
+      });
 
   OpenedFile journalFile(files, kJournalFileName, OpenMode::CreateNew);
   try {
-    journalFile.Write(0, EncodeJournal(journal));
+    journalFile.Write(0, encoded);
     journalFile.Sync();
     SyncDirectory(files);
   } catch (const ServiceFailure&) {
@@ -228,8 +242,11 @@ void ApplyJournaled(const FileService& files, const ListingChange& change) {
   } catch (const ServiceFailure&) {
     app.targets.clear();
     try {
-      PlayBackJournal(files, journal, app.created);
-      RemoveJournal(files);
+      const std::optional<Journal> journal = DecodeJournal(encoded);
+      if (journal) {
+        PlayBackJournal(files, *journal, app.created);
+        RemoveJournal(files);
+      }
     } catch (const ServiceFailure&) {
       // The journal stays for the next update or drawing to play back.
     }
