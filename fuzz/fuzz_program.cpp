@@ -16,7 +16,8 @@
 // Besides the sanitizers, every run checks that the program ended through
 // Quit (0), the fatal report or a break (1), or the script running out, and
 // that a listing the program left behind is one it could have written: a
-// count of at least 1 whose records all have their data in HUE.DAT.
+// count of at least 1 whose records all have their data in HUE.DAT, and no
+// journal.
 
 #include <algorithm>
 #include <array>
@@ -158,6 +159,9 @@ int32_t Int32At(const Bytes& bytes, size_t at) {
 // with the far count is sound) must stay sound: a count of at least 1 and
 // every record's data inside the data file.
 void CheckListingLeftBehind() {
+  Bytes journal;
+  // Every update removes its journal before the program goes on.
+  if (ReadWhole("HUE.JNL", journal)) Finding("a journal was left behind");
   Bytes index;
   Bytes data;
   const bool hasIndex = ReadWhole(hued::kIndexFileName, index);

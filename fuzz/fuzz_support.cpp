@@ -28,7 +28,8 @@ KeyScript NewKeyScript() {
 }
 
 void ClearScratch(const std::string& directory) {
-  for (const char* name : {kIndexFileName, kDataFileName}) {
+  // The journal and the wipe's backups too, so no run starts from another's.
+  for (const char* name : {kIndexFileName, kDataFileName, "HUE.JNL", "HUE.IDX.BAK", "HUE.DAT.BAK"}) {
     const std::string path = directory + "/" + name;
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
       std::perror("hued fuzz: unlink");

@@ -2,7 +2,8 @@
 # The performance report in one command: builds Release into build-bench/,
 # measures the real binary in a pseudo-terminal (hued_terminal_bench: start-up,
 # idle CPU and output, the viewer in a full listing) and the listing storage
-# and in-process viewer (hued_bench, Google Benchmark), and prints one table
+# and in-process viewer (hued_bench, Google Benchmark; each update on this
+# machine's disk, /var/tmp, and on a tmpfs, /dev/shm), and prints one table
 # in Markdown with the date and the machine it was measured on.
 #
 #   tools/perf-report.sh                   the full run (about a minute)
@@ -23,27 +24,34 @@ mkdir -p "$out"
 echo "== the real binary in a pseudo-terminal" >&2
 "$build/bench/hued_terminal_bench" --summary "$out/terminal.txt" "$@" | tee "$out/terminal.log" >&2
 echo "== listing storage and in-process viewer" >&2
-"$build/bench/hued_bench" --benchmark_filter='DeleteFirstOfFullListing|ForwardKeyToRedrawnViewer|DeleteRecord1Key|FindHandleInFullListing|PasteOneMegabyte' \
+"$build/bench/hued_bench" --benchmark_filter='DeleteFirstOfFullListing|AppendToNearlyFull|ReadLockWithNoJournal|ForwardKeyToRedrawnViewer|DeleteRecord1Key|FindHandleInFullListing|PasteOneMegabyte' \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_out="$out/storage.json" --benchmark_out_format=json >&2
 
 figure() { awk -v name="$1" '$1 == name { print $2 }' "$out/terminal.txt"; }
-# The median over the repetitions, in milliseconds.
+# The median over the repetitions, in milliseconds; $2 is the argument:
+# 0 for the disk, 1 for the tmpfs, "" for a benchmark without one.
 benchmark_ms() {
-  jq -r --arg name "$1" '
-    .benchmarks[] | select((.run_name | split("/")[0]) == $name and .aggregate_name == "median") |
+  jq -r --arg name "$1" --arg arg "$2" '
+    .benchmarks[] | select((.run_name | split("/")) as $parts | $parts[0] == $name and ($parts[1] // "") == $arg and
+      .aggregate_name == "median") |
     .real_time * ({"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[.time_unit])' "$out/storage.json"
 }
 fmt() { LC_ALL=C printf "$1" "$2"; }
 
-block_ms=$(benchmark_ms BM_DeleteFirstOfFullListing_Block)
-one_by_one_ms=$(benchmark_ms BM_DeleteFirstOfFullListing_RecordByRecord)
+block_ms=$(benchmark_ms BM_DeleteFirstOfFullListing_Block 0)
+block_tmpfs_ms=$(benchmark_ms BM_DeleteFirstOfFullListing_Block 1)
+one_by_one_ms=$(benchmark_ms BM_DeleteFirstOfFullListing_RecordByRecord 0)
 ratio=$(awk -v a="$one_by_one_ms" -v b="$block_ms" 'BEGIN { printf "%.0f", a / b }')
-viewer_us=$(awk -v ms="$(benchmark_ms BM_ForwardKeyToRedrawnViewer)" 'BEGIN { printf "%.0f", ms * 1000 }')
-viewer_delete_ms=$(benchmark_ms BM_DeleteRecord1KeyToRedrawnViewer)
-find_ms=$(benchmark_ms BM_FindHandleInFullListing)
-find_with_files_ms=$(benchmark_ms BM_FindHandleInFullListingWithOpenAndClose)
-paste_ms=$(benchmark_ms BM_PasteOneMegabyteOfLinesIntoAField)
+viewer_us=$(awk -v ms="$(benchmark_ms BM_ForwardKeyToRedrawnViewer 0)" 'BEGIN { printf "%.0f", ms * 1000 }')
+viewer_tmpfs_us=$(awk -v ms="$(benchmark_ms BM_ForwardKeyToRedrawnViewer 1)" 'BEGIN { printf "%.0f", ms * 1000 }')
+viewer_delete_ms=$(benchmark_ms BM_DeleteRecord1KeyToRedrawnViewer 0)
+viewer_delete_tmpfs_ms=$(benchmark_ms BM_DeleteRecord1KeyToRedrawnViewer 1)
+append_ms=$(benchmark_ms BM_AppendToNearlyFullListing 0)
+append_tmpfs_ms=$(benchmark_ms BM_AppendToNearlyFullListing 1)
+find_ms=$(benchmark_ms BM_FindHandleInFullListing "")
+find_with_files_ms=$(benchmark_ms BM_FindHandleInFullListingWithOpenAndClose "")
+paste_ms=$(benchmark_ms BM_PasteOneMegabyteOfLinesIntoAField "")
 machine=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
 
 cat <<TABLE
@@ -54,10 +62,11 @@ Measured $(date -u +%Y-%m-%d) on ${machine:-an unknown CPU}, $(nproc) cores, wit
 | Idle CPU share at the main menu | $(fmt %.4f "$(figure idle_cpu_percent)") % of a core | < 0.5 % |
 | Bytes written per idle second | $(fmt %.0f "$(figure idle_bytes_per_second)") | 0 |
 | Start to drawn main menu | $(fmt %.1f "$(figure start_to_menu_ms)") ms (median) | < 20 ms |
-| "]" key to redrawn viewer, 32767 records | $(fmt %.2f "$(figure redraw_ms)") ms (median; max $(fmt %.2f "$(figure redraw_ms_max)") ms; in-process $viewer_us µs) | < 2 ms |
+| "]" key to redrawn viewer, 32767 records | $(fmt %.2f "$(figure redraw_ms)") ms (median; max $(fmt %.2f "$(figure redraw_ms_max)") ms; in-process $viewer_us µs, tmpfs $viewer_tmpfs_us µs) | < 2 ms |
 | Bytes per viewer redraw ("]") | $(fmt %.0f "$(figure redraw_bytes_same_colorkode)") with the same ColorKode, $(fmt %.0f "$(figure redraw_bytes_new_colorkode)") with another (median) | < 300 |
-| Delete of record 1 of 32767, key to redrawn viewer | $(fmt %.1f "$(figure delete_first_ms)") ms (in-process $(fmt %.1f "$viewer_delete_ms") ms) | |
+| Delete of record 1 of 32767, key to redrawn viewer | $(fmt %.1f "$(figure delete_first_ms)") ms (in-process $(fmt %.1f "$viewer_delete_ms") ms, tmpfs $(fmt %.1f "$viewer_delete_tmpfs_ms") ms) | < 20 ms |
 | Bracketed paste of 1 MB (short lines) into a field | $(fmt %.1f "$(figure paste_1mb_ms)") ms, $(fmt %.1f "$(figure paste_1mb_cpu_ms)") ms of CPU, $(fmt %.0f "$(figure paste_1mb_bells)") bell (in-process $(fmt %.1f "$paste_ms") ms) | well under 1 s, one bell |
-| Delete of record 1 of 32767, storage alone | $(fmt %.1f "$block_ms") ms; record by record $(fmt %.0f "$one_by_one_ms") ms, ${ratio}x slower | |
+| Delete of record 1 of 32767, storage alone (journaled, flushed) | $(fmt %.1f "$block_ms") ms, tmpfs $(fmt %.1f "$block_tmpfs_ms") ms; record by record (unflushed) $(fmt %.0f "$one_by_one_ms") ms, ${ratio}x slower | |
+| Append to 32766 records (journaled, flushed) | $(fmt %.2f "$append_ms") ms, tmpfs $(fmt %.2f "$append_tmpfs_ms") ms | < 5 ms |
 | Find by handle through 32767 records, no match | $(fmt %.2f "$find_ms") ms (with opening and closing the files $(fmt %.2f "$find_with_files_ms") ms) | < 5 ms |
 TABLE

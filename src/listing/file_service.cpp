@@ -152,12 +152,11 @@ OpenResult LockDirectory(const std::string& directory, LockKind kind) {
 }  // namespace
 
 FileService PosixFileService(std::string directory) {
-  auto pathOf = [directory](const std::string& name) {
-    return directory + "/" + name;
-  };
+  auto pathOf = [directory](const std::string& name) { return directory + "/" + name; };
   FileService service;
   service.open = [pathOf](const std::string& name, OpenMode mode) {
-    if (mode == OpenMode::CreateNew || mode == OpenMode::ReadWriteExisting) return OpenForUpdate(pathOf(name), mode);
+    if (mode == OpenMode::CreateNew || mode == OpenMode::ReadWriteExisting)
+      return OpenForUpdate(pathOf(name), mode);
     return OpenPath(pathOf(name), mode);
   };
   service.read = ReadAt;

@@ -134,7 +134,8 @@ void RestoreFile(const FileService& files, const JournalFile& file) {
       FailWrite(file.name, error);
     }
   }
-  if ((error = files.truncate(opened.handle, file.oldLength)) != 0 || (error = files.sync(opened.handle)) != 0) {
+  if ((error = files.truncate(opened.handle, file.oldLength)) != 0 ||
+      (error = files.sync(opened.handle)) != 0) {
     files.close(opened.handle);
     FailChange(file.name, error);
   }
@@ -143,7 +144,8 @@ void RestoreFile(const FileService& files, const JournalFile& file) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeJournal(const std::vector<FileRename>& renames, const std::vector<std::string>& creates,
+std::vector<uint8_t> EncodeJournal(const std::vector<FileRename>& renames,
+                                   const std::vector<std::string>& creates,
                                    const std::vector<FileToKeep>& files, const OldBytesReader& readOld) {
   size_t oldBytes = 0;
   for (const FileToKeep& file : files) {
@@ -200,7 +202,8 @@ std::optional<Journal> DecodeJournal(const std::vector<uint8_t>& bytes) {
   const uint64_t bodyLength = head.Number(8);
   if (bodyLength != bytes.size() - kHeadSize - kChecksumSize) return std::nullopt;
   Reader sum{bytes, bytes.size() - kChecksumSize, bytes.size()};
-  if (sum.Number(8) != Checksum(bytes, bytes.size() - kChecksumSize, kJournalStageOffset)) return std::nullopt;
+  if (sum.Number(8) != Checksum(bytes, bytes.size() - kChecksumSize, kJournalStageOffset))
+    return std::nullopt;
 
   Reader in{bytes, kHeadSize, bytes.size() - kChecksumSize};
   Journal journal;

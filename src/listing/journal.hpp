@@ -54,7 +54,8 @@ struct FileToKeep {
 };
 // Fills `into` with the old bytes of range `range` of files[`file`].
 using OldBytesReader = std::function<void(size_t file, size_t range, uint8_t* into)>;
-std::vector<uint8_t> EncodeJournal(const std::vector<FileRename>& renames, const std::vector<std::string>& creates,
+std::vector<uint8_t> EncodeJournal(const std::vector<FileRename>& renames,
+                                   const std::vector<std::string>& creates,
                                    const std::vector<FileToKeep>& files, const OldBytesReader& readOld);
 // None for a journal that is torn, damaged or not a journal at all.
 std::optional<Journal> DecodeJournal(const std::vector<uint8_t>& bytes);

@@ -82,14 +82,16 @@ struct PlannedData {
          it != written.end() && it->first < pos + kDataRecordSize; ++it) {
       for (int64_t i = 0; i < kDataRecordSize; ++i) {
         const int64_t at = it->first + i - pos;
-        if (at >= 0 && at < kDataRecordSize) record[static_cast<size_t>(at)] = it->second[static_cast<size_t>(i)];
+        if (at >= 0 && at < kDataRecordSize)
+          record[static_cast<size_t>(at)] = it->second[static_cast<size_t>(i)];
       }
     }
     return record;
   }
 };
 
-void MoveDataRecords(Listing& listing, ListingChange& change, const std::vector<uint8_t>& slots, int32_t copies) {
+void MoveDataRecords(Listing& listing, ListingChange& change, const std::vector<uint8_t>& slots,
+                     int32_t copies) {
   if (copies == 0) return;
   if (InSteps(slots, copies)) {
     const int64_t first = DataPosAt(slots, 0);

@@ -74,7 +74,8 @@ AppendOutcome AppendRecord(Listing& listing, std::string_view handle, std::strin
   return outcome;
 }
 
-void UpdateRecord(Listing& listing, int32_t n, const ListingEntry& entry, const std::optional<DrawnRecord>& drawn) {
+void UpdateRecord(Listing& listing, int32_t n, const ListingEntry& entry,
+                  const std::optional<DrawnRecord>& drawn) {
   RunListingUpdate(listing, [&](Listing& locked) {
     RequireListingFiles(locked);
     const int32_t count = ReadRecordCount(locked);

@@ -149,7 +149,9 @@ FileService MemoryFiles(std::shared_ptr<MemoryDisk> disk) {
     if (file == nullptr) return IoResult{0, EIO};
     return IoResult{static_cast<int64_t>(file->now.size()), 0};
   };
-  service.lock = [disk](LockKind) { return Dead(*disk) ? OpenResult{-1, EIO} : OpenResult{disk->nextHandle++, 0}; };
+  service.lock = [disk](LockKind) {
+    return Dead(*disk) ? OpenResult{-1, EIO} : OpenResult{disk->nextHandle++, 0};
+  };
   service.unlock = [](FileHandle) { return 0; };
   return service;
 }

@@ -35,8 +35,8 @@ struct MemoryDisk {
     std::vector<uint8_t> now;
     std::vector<uint8_t> durable;
   };
-  std::vector<File> files;                   // by inode number
-  std::map<std::string, size_t> names;       // as the program sees them
+  std::vector<File> files;                     // by inode number
+  std::map<std::string, size_t> names;         // as the program sees them
   std::map<std::string, size_t> durableNames;  // as of the directory's last flush
   std::map<FileHandle, size_t> handles;
   FileHandle nextHandle = 3;

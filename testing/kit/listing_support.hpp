@@ -101,11 +101,11 @@ struct FaultState {
   std::vector<Fault> faults;
   std::array<int, kFileCallKinds> calls{};  // indexed by FileCall
   int fired = 0;
-  std::vector<LoggedWrite> writes;   // the writes that reached the file, in order
-  std::vector<std::string> removed;  // names removed, in order
+  std::vector<LoggedWrite> writes;                           // the writes that reached the file, in order
+  std::vector<std::string> removed;                          // names removed, in order
   std::vector<std::pair<std::string, std::string>> renamed;  // from, to, in order
-  std::vector<OpenMode> openModes;  // of every open asked for, in order
-  int failedOpens = 0;              // opens that gave no handle, faulted or not
+  std::vector<OpenMode> openModes;                           // of every open asked for, in order
+  int failedOpens = 0;                                       // opens that gave no handle, faulted or not
   std::map<FileHandle, std::string> names;
   std::map<FileHandle, bool> readOnlyHandles;
 };

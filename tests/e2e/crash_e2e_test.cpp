@@ -133,11 +133,14 @@ TEST_P(KilledDelete, NextStartShowsTheOldOrTheNewListing) {
       ASSERT_TRUE(WatchFor([&] { return FileExists(dir, "HUE.JNL"); }));
       break;
     case Moment::IndexChanged:
-      ASSERT_TRUE(WatchFor([&] { return FileBytes(dir, "HUE.IDX").substr(38, 39) != before.index.substr(38, 39); }));
+      ASSERT_TRUE(
+          WatchFor([&] { return FileBytes(dir, "HUE.IDX").substr(38, 39) != before.index.substr(38, 39); }));
       break;
     case Moment::JournalGone:
-      ASSERT_TRUE(
-          WatchFor([&] { return FileBytes(dir, "HUE.IDX").substr(0, 2) == after.index.substr(0, 2) && !FileExists(dir, "HUE.JNL"); }));
+      ASSERT_TRUE(WatchFor([&] {
+        return FileBytes(dir, "HUE.IDX").substr(0, 2) == after.index.substr(0, 2) &&
+               !FileExists(dir, "HUE.JNL");
+      }));
       break;
     case Moment::StraceWrite:
     case Moment::StraceFlush:
@@ -155,7 +158,8 @@ TEST_P(KilledDelete, NextStartShowsTheOldOrTheNewListing) {
   ASSERT_TRUE(KeysThenText("", "(Q) - Quit to DOS"));
   SendBytes(*session, "v");
   ASSERT_TRUE(WaitUntil(*session, [&] {
-    return ScreenContains(*session, "Viewing Record 1 of 32767 ") || ScreenContains(*session, "Viewing Record 1 of 32766 ");
+    return ScreenContains(*session, "Viewing Record 1 of 32767 ") ||
+           ScreenContains(*session, "Viewing Record 1 of 32766 ");
   }));
   const bool old = ScreenContains(*session, "Viewing Record 1 of 32767 ");
   // Every call strace stops precedes the journal's removal: the delete never finished.
@@ -183,7 +187,9 @@ INSTANTIATE_TEST_SUITE_P(E2e, KilledDelete,
                                            KillCase{"JournalFlush", Moment::StraceFlush, 1},
                                            KillCase{"FirstListingFlush", Moment::StraceFlush, 2},
                                            KillCase{"SecondListingFlush", Moment::StraceFlush, 3}),
-                         [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<KillCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace hued::e2e

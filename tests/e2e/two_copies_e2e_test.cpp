@@ -24,8 +24,9 @@ struct TwoCopies : ::testing::Test {
   void SetUp() override {
     dir = MakeScratchDirectory();
     WriteFileBytes(dir, "HUE.IDX", IndexFileBytes(3, {{1, "ONE"}, {38, "TWO"}, {75, "THREE"}}));
-    WriteFileBytes(dir, "HUE.DAT",
-                   DataFileBytes({{0, "|01", "12-01-2026"}, {0, "|02", "12-02-2026"}, {0, "|03", "12-03-2026"}}));
+    WriteFileBytes(
+        dir, "HUE.DAT",
+        DataFileBytes({{0, "|01", "12-01-2026"}, {0, "|02", "12-02-2026"}, {0, "|03", "12-03-2026"}}));
     for (auto* copy : {&a, &b}) {
       SessionOptions options;
       options.binary = HUED_BINARY;
@@ -40,7 +41,8 @@ struct TwoCopies : ::testing::Test {
     RemoveDirectory(dir);
   }
 
-  static ::testing::AssertionResult KeysThenText(PtySession& copy, std::string_view keys, std::string_view text) {
+  static ::testing::AssertionResult KeysThenText(PtySession& copy, std::string_view keys,
+                                                 std::string_view text) {
     SendBytes(copy, keys);
     if (WaitForText(copy, text)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "after \"" << keys << "\" no \"" << text << "\" on\n"
@@ -80,7 +82,8 @@ TEST_F(TwoCopies, InterleavedAddsKeepEveryRecordOnce) {
   SendBytes(*b, "\r");
   // Whichever finished first drew 6 records; the later one drew 7.
   for (PtySession* copy : {a.get(), b.get()}) {
-    ASSERT_TRUE(WaitUntil(*copy, [&] { return ScreenContains(*copy, " of 6 ") || ScreenContains(*copy, " of 7 "); }));
+    ASSERT_TRUE(
+        WaitUntil(*copy, [&] { return ScreenContains(*copy, " of 6 ") || ScreenContains(*copy, " of 7 "); }));
   }
   EXPECT_TRUE(ScreenContains(*a, " of 7 ") || ScreenContains(*b, " of 7 "));
   std::vector<std::string> handles = Handles();

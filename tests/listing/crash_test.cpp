@@ -84,7 +84,10 @@ std::vector<CrashCase> Cases() {
          disk.Put("HUE.DAT", DataFileImage(Records(kMaxRecordCount)));
        },
        [](Listing& l) { DeleteRecord(l, 1); }},
-      {"update", Listing3, [](Listing& l) { UpdateRecord(l, 2, {"NEW", "No", -1, "|09", "01-01-1999"}); }},
+      {"update", Listing3,
+       [](Listing& l) {
+         UpdateRecord(l, 2, {"NEW", "No", -1, "|09", "01-01-1999"});
+       }},
       {"wipe with older backups",
        [](MemoryDisk& disk) {
          Listing3(disk);

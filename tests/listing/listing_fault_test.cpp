@@ -44,10 +44,7 @@ std::vector<Operation> Operations() {
        [](Listing& l) {
          UpdateRecord(l, 2, {"NEW", "No", -1, "|09", "01-01-1999"});
        }},
-      {"create", false,
-       [](Listing& l) {
-         WriteFirstRecord(l, "abc", "|15|04|07|09");
-       }},
+      {"create", false, [](Listing& l) { WriteFirstRecord(l, "abc", "|15|04|07|09"); }},
       {"wipe", true,
        [](Listing& l) {
          OpenListing(l);
@@ -129,7 +126,8 @@ class ListingFaultTest : public ::testing::Test {
   // answer, so the operation may go either way, but never halfway.
   static bool AsksWhetherThere(const test::FaultyFiles& faulty, const Fault& fault) {
     const auto& modes = faulty.state->openModes;
-    return fault.call == FileCall::Open && fault.error == ENOENT && fault.nth <= static_cast<int>(modes.size()) &&
+    return fault.call == FileCall::Open && fault.error == ENOENT &&
+           fault.nth <= static_cast<int>(modes.size()) &&
            modes[static_cast<size_t>(fault.nth - 1)] == OpenMode::ReadExisting;
   }
 

@@ -233,7 +233,8 @@ Images DamagedListing(std::mt19937& random) {
 
 bool PresentByProbe(const test::Bytes& file) {
   const size_t head = std::min<size_t>(file.size(), 52);
-  return std::any_of(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(head), [](uint8_t b) { return b != 0; });
+  return std::any_of(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(head),
+                     [](uint8_t b) { return b != 0; });
 }
 
 int32_t CountOf(const test::Bytes& index) {
@@ -281,7 +282,9 @@ TEST_F(ListingReferenceTest, DamagedListingsMatchOrFailWithBadRecordNumber) {
     std::optional<int32_t> actualCount;
     bool actualRefused = false;
     try {
-      if (kind == 0) actualRefused = AppendRecord(listing, entry.Handle, entry.ColorKode) == AppendOutcome::ChangedElsewhere;
+      if (kind == 0)
+        actualRefused =
+            AppendRecord(listing, entry.Handle, entry.ColorKode) == AppendOutcome::ChangedElsewhere;
       if (kind == 1) actualCount = DeleteRecord(listing, n);
       if (kind == 2) UpdateRecord(listing, n, entry);
     } catch (const ServiceFailure& failure) {

@@ -4,7 +4,6 @@
 // included. Then the new-listing example, the wipe, and the 16-bit limit.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -222,7 +221,8 @@ TEST_F(ListingUpdateTest, FirstEntryRefusesExistingNamesAndWritesNothing) {
   } cases[] = {
       {"an index file", [&] { WriteFileBytes(dir.PathOf("HUE.IDX"), kThreeIndex); }},
       {"a data file", [&] { WriteFileBytes(dir.PathOf("HUE.DAT"), kThreeData); }},
-      {"a symbolic link as the data file", [&] { ASSERT_EQ(symlink(target.c_str(), dir.PathOf("HUE.DAT").c_str()), 0); }},
+      {"a symbolic link as the data file",
+       [&] { ASSERT_EQ(symlink(target.c_str(), dir.PathOf("HUE.DAT").c_str()), 0); }},
       {"a dangling symbolic link as the data file",
        [&] { ASSERT_EQ(symlink(dir.PathOf("nowhere").c_str(), dir.PathOf("HUE.DAT").c_str()), 0); }},
   };

@@ -37,7 +37,9 @@ int StatusOf(pid_t pid) {
 int AddMany(const std::string& dir, const std::string& prefix) {
   Listing listing = ListingOver(PosixFileService(dir));
   for (int i = 0; i < kAdds; ++i) {
-    if (AppendRecord(listing, prefix + std::to_string(i), "|0" + std::to_string(i % 10)) != AppendOutcome::Appended) return 1;
+    if (AppendRecord(listing, prefix + std::to_string(i), "|0" + std::to_string(i % 10)) !=
+        AppendOutcome::Appended)
+      return 1;
   }
   return 0;
 }

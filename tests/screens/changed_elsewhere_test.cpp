@@ -22,9 +22,9 @@ constexpr const char* kChanged = "The listing was changed elsewhere!";
 struct ElsewhereCase {
   const char* name;
   int records;
-  int16_t on;            // the record on screen
-  std::string keys;      // from the viewer up to the key that sets the command going
-  int actAtKey;          // the other copy acts just before this key (1-based) is returned
+  int16_t on;        // the record on screen
+  std::string keys;  // from the viewer up to the key that sets the command going
+  int actAtKey;      // the other copy acts just before this key (1-based) is returned
   std::function<void(Listing& other)> other;
   bool refused;
 };
@@ -41,8 +41,10 @@ std::vector<ElsewhereCase> Cases() {
        [](Listing& o) { DeleteRecord(o, 2); }, true},
       {"delete of a record edited elsewhere", 3, 2, "dy", 2,
        [renamed](Listing& o) { UpdateRecord(o, 2, renamed); }, true},
-      {"delete after an add elsewhere", 3, 2, "dy", 2, [](Listing& o) { AppendRecord(o, "more", "|02"); }, true},
-      {"edit save of a record deleted elsewhere", 5, 3, "ehnew\rq", 4, [](Listing& o) { DeleteRecord(o, 3); }, true},
+      {"delete after an add elsewhere", 3, 2, "dy", 2, [](Listing& o) { AppendRecord(o, "more", "|02"); },
+       true},
+      {"edit save of a record deleted elsewhere", 5, 3, "ehnew\rq", 4, [](Listing& o) { DeleteRecord(o, 3); },
+       true},
       {"edit save after a wipe elsewhere", 3, 1, "ehnew\rq", 4, [](Listing& o) { WipeListing(o); }, true},
       {"edit save after a wipe and a new first entry elsewhere", 3, 1, "ehnew\rq", 4,
        [](Listing& o) {
