@@ -13,6 +13,7 @@
 #include "console/key_wait.hpp"
 #include "listing/handle_search.hpp"
 #include "listing/listing.hpp"
+#include "listing/listing_update.hpp"
 #include "screens/viewer_keys.hpp"
 
 namespace hued {
@@ -54,12 +55,20 @@ void ShowNotFound(Console& con) {
 }
 
 // Searches the listing as it is in the files now, from the record after
-// the one on screen.
+// the one on screen: under the shared lock, as a drawing reads, and never
+// creating a listing file that another copy of the program has wiped (the
+// viewer's next drawing reports it).
 void SearchFromRecordOnScreen(Editor& editor, std::string_view text) {
-  OpenListing(editor.listing);
-  const int16_t count = ReadRecordCount(editor.listing);
-  const int32_t found = FindHandle(editor.listing, count, editor.CurrentRecord, text);
-  CloseListing(editor.listing);
+  int32_t found = 0;
+  {
+    const ListingReadLock lock(editor.listing);
+    if (ProbeFile(editor.listing, kIndexFileName) && ProbeFile(editor.listing, kDataFileName)) {
+      OpenListing(editor.listing);
+      const int16_t count = ReadRecordCount(editor.listing);
+      found = FindHandle(editor.listing, count, editor.CurrentRecord, text);
+      CloseListing(editor.listing);
+    }
+  }
   if (found == 0) {
     ShowNotFound(editor.console);
     return;
