@@ -102,7 +102,8 @@ std::string BenchParent(int64_t where) {
 }
 
 struct ViewerRig {
-  explicit ViewerRig(const std::string& parent = "/var/tmp") : directory(test::MakeScratchDirectoryIn(parent)) {
+  explicit ViewerRig(const std::string& parent = "/var/tmp")
+      : directory(test::MakeScratchDirectoryIn(parent)) {
     console.device = MakeBenchDevice(bench);
     console.clock = FixedClock();
     listing.files = PosixFileService(directory);

@@ -37,7 +37,8 @@ int RunHued(Console& console, Listing& listing, std::optional<ServiceFailure>& r
                 .CurrentRecord = 1,
                 .entry = {},
                 .RecordCount = 0,
-                .lastFind = {}, .drawn = {}};
+                .lastFind = {},
+                .drawn = {}};
   try {
     try {
       RunMainMenu(editor);

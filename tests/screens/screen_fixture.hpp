@@ -61,8 +61,13 @@ struct ScreenFixture : ::testing::Test {
   ScriptedTerminal term;
   Console con = MakeConsole(term);
   Listing listing = ScratchListing(dir, MakeClock(term));
-  Editor editor{
-      .console = con, .listing = listing, .CurrentRecord = 1, .entry = {}, .RecordCount = 0, .lastFind = {}, .drawn = {}};
+  Editor editor{.console = con,
+                .listing = listing,
+                .CurrentRecord = 1,
+                .entry = {},
+                .RecordCount = 0,
+                .lastFind = {},
+                .drawn = {}};
 
   void TearDown() override { CloseListing(listing); }
 
