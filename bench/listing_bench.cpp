@@ -18,6 +18,7 @@
 #include "base/clock.hpp"
 #include "kit/listing_support.hpp"
 #include "listing/listing.hpp"
+#include "listing/listing_update.hpp"
 #include "listing/records.hpp"
 
 namespace hued {
@@ -125,6 +126,19 @@ void BM_AppendToNearlyFullListing(benchmark::State& state) {
   Remove(bench);
 }
 BENCHMARK(BM_AppendToNearlyFullListing)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// What every drawing of the viewer adds when no journal exists: the shared
+// lock of the directory and one failed open of HUE.JNL.
+void BM_ReadLockWithNoJournal(benchmark::State& state) {
+  BenchListing bench = MakeListing(1, BenchParent(state));
+  Restore(bench);
+  for (auto _ : state) {
+    const ListingReadLock lock(bench.listing);
+    benchmark::DoNotOptimize(&lock);
+  }
+  Remove(bench);
+}
+BENCHMARK(BM_ReadLockWithNoJournal)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadRecordOfFullListing(benchmark::State& state) {
   BenchListing bench = MakeListing(kMaxRecordCount);
