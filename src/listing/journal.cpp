@@ -247,10 +247,30 @@ std::vector<std::string> CreatesToRemove(const Journal& journal, uint8_t stage) 
   return names;
 }
 
+// Where the renames take the file that was under `name`, or none when no
+// rename moves it.
+std::optional<std::string> RenamedTo(const Journal& journal, const std::string& name) {
+  std::optional<std::string> at;
+  std::string current = name;
+  for (const FileRename& rename : journal.renames) {
+    if (rename.from != current) continue;
+    current = rename.to;
+    at = current;
+  }
+  return at;
+}
+
 void PlayBackJournal(const FileService& files, const Journal& journal,
                      const std::vector<std::string>& createdToRemove) {
   for (const JournalFile& file : journal.files) RestoreFile(files, file);
-  for (const std::string& name : createdToRemove) RemoveIfThere(files, name);
+  for (const std::string& name : createdToRemove) {
+    // A created name that a rename had freed holds the new file only while
+    // the old one is still where the renames took it; once a play-back has
+    // moved the old one back, the name is the old file again.
+    const std::optional<std::string> old = RenamedTo(journal, name);
+    if (old && !NameExists(files, *old)) continue;
+    RemoveIfThere(files, name);
+  }
   for (auto rename = journal.renames.rbegin(); rename != journal.renames.rend(); ++rename) {
     if (NameExists(files, rename->from) || !NameExists(files, rename->to)) continue;
     const int error = files.rename(rename->to, rename->from);

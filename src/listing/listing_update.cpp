@@ -29,7 +29,7 @@ namespace {
 struct HeldLock {
   HeldLock(const FileService& files, LockKind kind) : files(files) {
     const OpenResult taken = files.lock(kind);
-    if (taken.error != 0 || taken.handle < 0) FailAccess(".");
+    if (taken.error != 0 || taken.handle < 0) FailLock(taken.error);
     handle = taken.handle;
   }
   ~HeldLock() { files.unlock(handle); }
@@ -312,7 +312,7 @@ std::vector<uint8_t> ReadFileRange(Listing& listing, const std::string& name, in
 ListingReadLock::ListingReadLock(Listing& listing) : listing_(listing) {
   for (;;) {
     const OpenResult taken = listing_.files.lock(LockKind::Shared);
-    if (taken.error != 0 || taken.handle < 0) FailAccess(".");
+    if (taken.error != 0 || taken.handle < 0) FailLock(taken.error);
     lock_ = taken.handle;
     bool pending = false;
     try {

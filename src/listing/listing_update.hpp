@@ -47,7 +47,7 @@
 // before the update; if the play-back failed too, the journal stays and the
 // next update, drawing or command plays it back.
 //
-// Recovery: RunListingUpdate and LockListingForReading recover first by
+// Recovery: RunListingUpdate and ListingReadLock recover first by
 // themselves. A command that reads the listing without either calls
 // RecoverListing before it opens a listing file.
 

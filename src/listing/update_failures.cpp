@@ -40,6 +40,10 @@ void FailAccess(const std::string& name) {
   throw ServiceFailure{FileError::AccessError, name};
 }
 
+void FailLock(int error) {
+  throw ServiceFailure{FileError::AccessError, ".", error};
+}
+
 void FailMissing(const std::string& name) {
   throw ServiceFailure{FileError::FileNotFound, name};
 }

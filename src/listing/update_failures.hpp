@@ -14,8 +14,10 @@ namespace hued {
 [[noreturn]] void FailClose(const std::string& name, int error);
 // A flush, a length change, a rename or a lock that the system refused.
 [[noreturn]] void FailChange(const std::string& name, int error);
-// A name that must not exist (a created file) or a refused lock.
+// A name that must not exist (a created file).
 [[noreturn]] void FailAccess(const std::string& name);
+// The directory's lock refused or its wait ended by a signal.
+[[noreturn]] void FailLock(int error);
 // A name that must exist (a renamed, written or cut file).
 [[noreturn]] void FailMissing(const std::string& name);
 

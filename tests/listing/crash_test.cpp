@@ -95,6 +95,28 @@ std::vector<CrashCase> Cases() {
          disk.Put("HUE.DAT.BAK", DataFileImage(Records(1)));
        },
        [](Listing& l) { WipeListing(l); }},
+      // A listing replaced whole, the old one kept as the backups: the new
+      // files reuse the names the renames move away.
+      {"replace keeping backups", Listing3,
+       [](Listing& l) {
+         RunListingUpdate(l, [](Listing&) {
+           ListingChange change;
+           change.renames = {{"HUE.IDX", "HUE.IDX.BAK"}, {"HUE.DAT", "HUE.DAT.BAK"}};
+           change.creates = {"HUE.IDX", "HUE.DAT"};
+           change.writes = {{"HUE.IDX", 0, IndexImage(1, Slots(1))}, {"HUE.DAT", 0, DataFileImage(Records(1))}};
+           return change;
+         });
+       }},
+      // Compaction: both files rewritten in place and cut shorter.
+      {"rewrite and cut", Listing3,
+       [](Listing& l) {
+         RunListingUpdate(l, [](Listing&) {
+           ListingChange change;
+           change.writes = {{"HUE.IDX", 0, IndexImage(1, Slots(1))}, {"HUE.DAT", 0, DataFileImage(Records(1))}};
+           change.cuts = {{"HUE.IDX", 77}, {"HUE.DAT", 37}};
+           return change;
+         });
+       }},
       {"first entry",
        [](MemoryDisk& disk) {
          disk.Put("HUE.IDX.BAK", IndexImage(3, Slots(3)));

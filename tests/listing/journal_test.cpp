@@ -1,0 +1,84 @@
+// The journal's bytes: a complete journal reads back as written, whatever
+// its stage byte says; one cut short anywhere, or with any other byte
+// changed, is torn and never played back.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "listing/journal.hpp"
+
+namespace hued {
+namespace {
+
+Journal Sample() {
+  Journal journal;
+  journal.renames = {{"HUE.IDX", "HUE.IDX.BAK"}};
+  journal.creates = {"HUE.IDX"};
+  journal.files = {{"HUE.DAT", 74, {{0, {1, 2, 3}}, {37, std::vector<uint8_t>(37, 0x20)}}}};
+  return journal;
+}
+
+void ExpectSame(const Journal& a, const Journal& b) {
+  ASSERT_EQ(a.renames.size(), b.renames.size());
+  EXPECT_EQ(a.renames[0].from, b.renames[0].from);
+  EXPECT_EQ(a.renames[0].to, b.renames[0].to);
+  EXPECT_EQ(a.creates, b.creates);
+  ASSERT_EQ(a.files.size(), b.files.size());
+  EXPECT_EQ(a.files[0].name, b.files[0].name);
+  EXPECT_EQ(a.files[0].oldLength, b.files[0].oldLength);
+  ASSERT_EQ(a.files[0].ranges.size(), b.files[0].ranges.size());
+  for (size_t i = 0; i < a.files[0].ranges.size(); ++i) {
+    EXPECT_EQ(a.files[0].ranges[i].offset, b.files[0].ranges[i].offset);
+    EXPECT_EQ(a.files[0].ranges[i].bytes, b.files[0].ranges[i].bytes);
+  }
+}
+
+TEST(JournalTest, ACompleteJournalReadsBackWhateverItsStage) {
+  std::vector<uint8_t> bytes = EncodeJournal(Sample());
+  for (const uint8_t stage : {0, 1}) {
+    bytes[kJournalStageOffset] = stage;
+    const std::optional<Journal> read = DecodeJournal(bytes);
+    ASSERT_TRUE(read.has_value());
+    ExpectSame(*read, Sample());
+  }
+}
+
+TEST(JournalTest, AJournalCutShortAnywhereIsTorn) {
+  const std::vector<uint8_t> bytes = EncodeJournal(Sample());
+  for (size_t length = 0; length < bytes.size(); ++length) {
+    SCOPED_TRACE(length);
+    EXPECT_FALSE(DecodeJournal(std::vector<uint8_t>(bytes.begin(), bytes.begin() + length)).has_value());
+  }
+  std::vector<uint8_t> longer = bytes;
+  longer.push_back(0);
+  EXPECT_FALSE(DecodeJournal(longer).has_value());
+}
+
+TEST(JournalTest, AnyChangedByteButTheStageMakesItTorn) {
+  const std::vector<uint8_t> bytes = EncodeJournal(Sample());
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    if (at == static_cast<size_t>(kJournalStageOffset)) continue;
+    SCOPED_TRACE(at);
+    std::vector<uint8_t> changed = bytes;
+    changed[at] ^= 0x01;
+    EXPECT_FALSE(DecodeJournal(changed).has_value());
+  }
+}
+
+// Play-back removes the created files only once the renames have happened,
+// so it never removes the old file still under a renamed-away name.
+TEST(JournalTest, BeforeItsRenamesACreatedNameIsTheOldFile) {
+  const Journal journal = Sample();
+  EXPECT_TRUE(CreatesRenamedName(journal));
+  EXPECT_TRUE(CreatesToRemove(journal, 0).empty());
+  EXPECT_EQ(CreatesToRemove(journal, 1), (std::vector<std::string>{"HUE.IDX"}));
+  Journal plain = journal;
+  plain.creates = {"HUE.NEW"};
+  EXPECT_FALSE(CreatesRenamedName(plain));
+  EXPECT_EQ(CreatesToRemove(plain, 0), (std::vector<std::string>{"HUE.NEW"}));
+}
+
+}  // namespace
+}  // namespace hued
