@@ -49,6 +49,8 @@ viewer_delete_ms=$(benchmark_ms BM_DeleteRecord1KeyToRedrawnViewer 0)
 viewer_delete_tmpfs_ms=$(benchmark_ms BM_DeleteRecord1KeyToRedrawnViewer 1)
 append_ms=$(benchmark_ms BM_AppendToNearlyFullListing 0)
 append_tmpfs_ms=$(benchmark_ms BM_AppendToNearlyFullListing 1)
+read_lock_us=$(awk -v ms="$(benchmark_ms BM_ReadLockWithNoJournal 0)" 'BEGIN { printf "%.1f", ms * 1000 }')
+read_lock_tmpfs_us=$(awk -v ms="$(benchmark_ms BM_ReadLockWithNoJournal 1)" 'BEGIN { printf "%.1f", ms * 1000 }')
 find_ms=$(benchmark_ms BM_FindHandleInFullListing "")
 find_with_files_ms=$(benchmark_ms BM_FindHandleInFullListingWithOpenAndClose "")
 paste_ms=$(benchmark_ms BM_PasteOneMegabyteOfLinesIntoAField "")
@@ -67,6 +69,7 @@ Measured $(date -u +%Y-%m-%d) on ${machine:-an unknown CPU}, $(nproc) cores, wit
 | Delete of record 1 of 32767, key to redrawn viewer | $(fmt %.1f "$(figure delete_first_ms)") ms (in-process $(fmt %.1f "$viewer_delete_ms") ms, tmpfs $(fmt %.1f "$viewer_delete_tmpfs_ms") ms) | < 20 ms |
 | Bracketed paste of 1 MB (short lines) into a field | $(fmt %.1f "$(figure paste_1mb_ms)") ms, $(fmt %.1f "$(figure paste_1mb_cpu_ms)") ms of CPU, $(fmt %.0f "$(figure paste_1mb_bells)") bell (in-process $(fmt %.1f "$paste_ms") ms) | well under 1 s, one bell |
 | Delete of record 1 of 32767, storage alone (journaled, flushed) | $(fmt %.1f "$block_ms") ms, tmpfs $(fmt %.1f "$block_tmpfs_ms") ms; record by record (unflushed) $(fmt %.0f "$one_by_one_ms") ms, ${ratio}x slower | |
+| What a drawing adds with no journal (shared lock, one failed open) | $read_lock_us µs, tmpfs $read_lock_tmpfs_us µs | not measurable against the redraw |
 | Append to 32766 records (journaled, flushed) | $(fmt %.2f "$append_ms") ms, tmpfs $(fmt %.2f "$append_tmpfs_ms") ms | < 5 ms |
 | Find by handle through 32767 records, no match | $(fmt %.2f "$find_ms") ms (with opening and closing the files $(fmt %.2f "$find_with_files_ms") ms) | < 5 ms |
 TABLE

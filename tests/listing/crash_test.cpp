@@ -103,7 +103,8 @@ std::vector<CrashCase> Cases() {
            ListingChange change;
            change.renames = {{"HUE.IDX", "HUE.IDX.BAK"}, {"HUE.DAT", "HUE.DAT.BAK"}};
            change.creates = {"HUE.IDX", "HUE.DAT"};
-           change.writes = {{"HUE.IDX", 0, IndexImage(1, Slots(1))}, {"HUE.DAT", 0, DataFileImage(Records(1))}};
+           change.writes = {{"HUE.IDX", 0, IndexImage(1, Slots(1))},
+                            {"HUE.DAT", 0, DataFileImage(Records(1))}};
            return change;
          });
        }},
@@ -112,7 +113,8 @@ std::vector<CrashCase> Cases() {
        [](Listing& l) {
          RunListingUpdate(l, [](Listing&) {
            ListingChange change;
-           change.writes = {{"HUE.IDX", 0, IndexImage(1, Slots(1))}, {"HUE.DAT", 0, DataFileImage(Records(1))}};
+           change.writes = {{"HUE.IDX", 0, IndexImage(1, Slots(1))},
+                            {"HUE.DAT", 0, DataFileImage(Records(1))}};
            change.cuts = {{"HUE.IDX", 77}, {"HUE.DAT", 37}};
            return change;
          });

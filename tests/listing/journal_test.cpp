@@ -2,12 +2,12 @@
 // its stage byte says; one cut short anywhere, or with any other byte
 // changed, is torn and never played back.
 
+#include "listing/journal.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
-
-#include "listing/journal.hpp"
 
 namespace hued {
 namespace {
