@@ -98,9 +98,13 @@ std::string UnfinishedSequenceKey(const KeyParser& parser) {
 void FinishSequence(KeyParser& parser) {
   const std::string& sequence = parser.sequence;
   if (parser.overlong) return Emit(parser, Key(key::Extended(key::kUnknown)));
-  if (!parser.alt && sequence == kPasteStart) {
+  if (sequence == kPasteStart) {
+    // No key sends Alt with the paste mark: an Esc just before a paste is
+    // the lone Esc, and the paste stays text.
+    if (parser.alt) parser.ready.push_back(Key(std::string(1, key::kEsc)));
     parser.paste = PasteReader{};
     parser.state = State::Paste;
+    parser.alt = false;
     return;
   }
   if (parser.alt) return Emit(parser, Key(AltControlSequenceKey(sequence)));

@@ -321,5 +321,21 @@ TEST_F(KeysFixture, APasteAtTheMenuIsDroppedWhole) {
   EXPECT_EQ(WaitForExit(*session), 0);
 }
 
+// Esc pressed just before pasting (within the escape delay) is the lone
+// Esc: the paste after it stays text, it wipes nothing and does not quit.
+TEST_F(KeysFixture, APasteRightAfterEscIsStillDroppedAtTheMenu) {
+  Start();
+  ASSERT_TRUE(KeysThenText("", "(Q) - Quit to DOS"));
+  SendBytes(*session, "\x1b\x1b[200~w\rbob\r|12\rq\r\x1b[201~");
+  ASSERT_TRUE(WaitQuiet(*session));
+  EXPECT_FALSE(session->exitStatus.has_value());
+  EXPECT_TRUE(ScreenContains(*session, "(Q) - Quit to DOS"));
+  EXPECT_FALSE(ScreenContains(*session, "WIPED"));
+  ExpectFilesUnchanged();
+  SendBytes(*session, "q");
+  EXPECT_EQ(WaitForExit(*session), 0);
+  ExpectFilesUnchanged();
+}
+
 }  // namespace
 }  // namespace hued::e2e

@@ -219,6 +219,11 @@ INSTANTIATE_TEST_SUITE_P(
         At0("Esc and a near end mark are text", "\x1b[200~a\x1b[20x\x1b[201~", {"<paste:a\x1b[20x>"}),
         At0("keys after the paste", "\x1b[200~ab\x1b[201~q", {"<paste:ab>", "q"}),
         At0("empty paste", "\x1b[200~\x1b[201~", {"<paste:>"}),
+        // Esc pressed just before the paste is the lone Esc, not Alt with it.
+        At0("Esc just before a paste", "\x1b\x1b[200~w\rq\x1b[201~", {"\x1b", "<paste:w|cut>"}),
+        ParseCase{"Esc within the escape delay of a paste",
+                  {{0, "\x1b"}, {20, "\x1b[200~v\rq\x1b[201~x"}},
+                  {"\x1b", "<paste:v|cut>", "x"}},
         ParseCase{"split anywhere, even in the end mark",
                   {{0, "\x1b[20"}, {1, "0~ab"}, {2, "c\x1b[2"}, {3, "01~"}},
                   {"<paste:abc>"}},
