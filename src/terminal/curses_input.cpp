@@ -49,6 +49,11 @@ void EndOnSignal(CursesTerminal& terminal) {
   throw ProgramExit{kLostInputStatus};
 }
 
+// A stop asked for from outside: the same suspend as Ctrl+Z.
+void FollowStop(CursesTerminal& terminal) {
+  if (TakeStopSignal()) SuspendTerminal(terminal);
+}
+
 void FollowResize(CursesTerminal& terminal) {
   if (!TakeResizeSignal()) return;
   winsize size{};
@@ -85,6 +90,7 @@ InputEvent ReadInput(CursesTerminal& terminal, int timeoutMs) {
   bool waited = false;
   while (true) {
     EndOnSignal(terminal);
+    FollowStop(terminal);
     FollowResize(terminal);
     if (std::optional<InputEvent> event = NextInput(terminal.keys, NowMs())) {
       event->sameBurst = !waited;

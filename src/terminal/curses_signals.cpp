@@ -37,6 +37,8 @@ constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSY
 #endif
 
 volatile sig_atomic_t gResized = 0;
+volatile sig_atomic_t gStopAsked = 0;
+bool gTakesStops = false;
 
 char gRestoreBytes[512];
 size_t gRestoreLength = 0;
@@ -48,6 +50,16 @@ void OnEndSignal(int sig) {
 
 void OnResize(int) {
   gResized = 1;
+}
+
+void OnStopSignal(int) {
+  gStopAsked = 1;
+}
+
+bool Ignored(int sig) {
+  struct sigaction current {};
+  sigaction(sig, nullptr, &current);
+  return current.sa_handler == SIG_IGN;
 }
 
 void OnCrashSignal(int sig) {
@@ -83,11 +95,21 @@ void InstallSignalHandlers(std::string_view crashRestoreBytes, const termios& sa
   for (int sig : kCrashSignals) SetHandler(sig, OnCrashSignal, SA_RESETHAND | SA_NODEFER);
   SetHandler(SIGWINCH, OnResize, 0);
   SetHandler(SIGXFSZ, SIG_IGN, 0);
+  // Whoever started the program with stops ignored asked for none.
+  gStopAsked = 0;
+  gTakesStops = !Ignored(SIGTSTP);
+  if (gTakesStops) SetHandler(SIGTSTP, OnStopSignal, 0);
 }
 
 bool TakeResizeSignal() {
   if (gResized == 0) return false;
   gResized = 0;
+  return true;
+}
+
+bool TakeStopSignal() {
+  if (gStopAsked == 0) return false;
+  gStopAsked = 0;
   return true;
 }
 
@@ -100,6 +122,8 @@ void RemoveSignalHandlers() {
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) SetHandler(sig, SIG_DFL, 0);
   for (int sig : kCrashSignals) SetHandler(sig, SIG_DFL, 0);
   SetHandler(SIGWINCH, SIG_DFL, 0);
+  if (gTakesStops) SetHandler(SIGTSTP, SIG_DFL, 0);
+  gTakesStops = false;
 }
 
 bool StopUntilContinued() {
@@ -122,7 +146,7 @@ bool StopUntilContinued() {
   // at once, which leaves the program running as it was.
   raise(SIGTSTP);
   sigprocmask(SIG_SETMASK, &previousMask, nullptr);
-  // ncurses' own handler (for a SIGTSTP sent from outside) comes back.
+  // The handler for a SIGTSTP sent from outside comes back.
   sigaction(SIGTSTP, &previous, nullptr);
   return true;
 }

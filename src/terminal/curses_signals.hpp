@@ -9,7 +9,11 @@
 // terminal modes with async-signal-safe calls only, and re-raises. SIGXFSZ
 // is ignored for the rest of the run, so a write past the file-size limit
 // fails with EFBIG and is reported like a full disk. SIGWINCH is recorded
-// for the key reader, which follows the new size.
+// for the key reader, which follows the new size. A SIGTSTP sent from
+// outside (the terminal sends none in raw mode) is recorded too: the key
+// reader then suspends the way Ctrl+Z does, so the terminal is given back
+// whole, bracketed paste and cursor shape included, which curses' own stop
+// handler does not do.
 
 #pragma once
 
@@ -26,6 +30,8 @@ void InstallSignalHandlers(std::string_view crashRestoreBytes, const termios& sa
 int ReceivedEndSignal();
 // True once after each SIGWINCH.
 bool TakeResizeSignal();
+// True once after a SIGTSTP sent to the program.
+bool TakeStopSignal();
 // Back to the default actions (the terminal is restored).
 void RemoveSignalHandlers();
 // Stops the process with SIGTSTP's default action and returns once it is

@@ -271,6 +271,7 @@ TEST_F(KeysFixture, BracketedPasteIsOffWhileSuspendedAndOnAgainAfter) {
   ASSERT_TRUE(program.has_value());
   SendBytes(*session, "\x1a");
   ASSERT_TRUE(WaitUntilStopped(*session, *program)) << ScreenText(*session);
+  ASSERT_NE(session->output.rfind("\x1b[?2004l"), std::string::npos);
   EXPECT_GT(session->output.rfind("\x1b[?2004l"), session->output.rfind("\x1b[?2004h"));
   const size_t stoppedAt = session->output.size();
   ASSERT_EQ(kill(*program, SIGCONT), 0);

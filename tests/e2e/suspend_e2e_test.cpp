@@ -135,6 +135,39 @@ TEST(SuspendInFieldEntry, CtrlZIsTypedIntoTheFieldAndNothingStops) {
   EXPECT_EQ(WaitForExit(*session), 0);
 }
 
+// A stop sent from outside (kill -TSTP, another shell's job control) gives
+// the terminal back just as Ctrl+Z does: the shell's modes and no bracketed
+// paste while stopped, the program's screen and modes once continued.
+TEST(SuspendFromOutside, SigtstpRestoresTheTerminalAsCtrlZDoes) {
+  ListingDir dir(NumberedHandles(kCount));
+  auto session = StartProgram(dir, true);
+  ASSERT_TRUE(WaitUntil(*session, [&] { return OnMainMenu(*session); })) << ScreenText(*session);
+  const std::optional<pid_t> program = ProgramPid(*session);
+  ASSERT_TRUE(program.has_value());
+  const std::vector<std::string> before = RowsFrom3(*session);
+
+  ASSERT_EQ(kill(*program, SIGTSTP), 0);
+  ASSERT_TRUE(WaitUntilStopped(*session, *program)) << ScreenText(*session);
+  ExpectShellModes(*session);
+  EXPECT_FALSE(session->altScreen);
+  EXPECT_TRUE(session->cursorVisible);
+  const size_t pasteOff = session->output.rfind("\x1b[?2004l");
+  ASSERT_NE(pasteOff, std::string::npos);
+  EXPECT_GT(pasteOff, session->output.rfind("\x1b[?2004h"));
+  const size_t stoppedAt = session->output.size();
+
+  ASSERT_EQ(kill(*program, SIGCONT), 0);
+  ASSERT_TRUE(WaitUntilRunning(*session, *program));
+  ASSERT_TRUE(WaitUntil(*session, [&] { return session->altScreen && RowsFrom3(*session) == before; }))
+      << ScreenText(*session);
+  ExpectProgramModes(*session);
+  EXPECT_NE(session->output.find("\x1b[?2004h", stoppedAt), std::string::npos);
+  SendBytes(*session, "v");
+  ASSERT_TRUE(WaitForRecord(*session, 1, kCount));
+  SendBytes(*session, "qq");
+  EXPECT_EQ(WaitForExit(*session), 0);
+}
+
 // Led by its own session, the program's process group is orphaned and the
 // kernel drops its stop: it carries on with the screen it showed.
 TEST(SuspendWithoutJobControl, TheProgramCarriesOnAndRedraws) {
