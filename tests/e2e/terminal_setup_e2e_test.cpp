@@ -61,6 +61,8 @@ TEST_P(EverySignalThatEndsTheProgram, RestoresTheTerminalAndEndsByThatSignal) {
   EXPECT_FALSE(session->altScreen);
   EXPECT_TRUE(session->cursorVisible);
   // Keypad and bracketed paste mode are turned off after they were last turned on.
+  EXPECT_NE(session->output.rfind("\x1b[?1l"), std::string::npos);
+  EXPECT_NE(session->output.rfind("\x1b[?2004l"), std::string::npos);
   EXPECT_GT(session->output.rfind("\x1b[?1l"), session->output.rfind("\x1b[?1h"));
   EXPECT_GT(session->output.rfind("\x1b[?2004l"), session->output.rfind("\x1b[?2004h"));
 }
