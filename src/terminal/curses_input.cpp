@@ -30,6 +30,7 @@ using Milliseconds = std::chrono::milliseconds;
 constexpr int kLongestSliceMs = 1000;
 constexpr int kLostInputStatus = kExitFailure;
 constexpr size_t kReadSize = 4096;
+constexpr int kMostDiscardReads = 256;  // a megabyte of typed-ahead input
 
 int64_t NowMs() {
   return std::chrono::duration_cast<Milliseconds>(SteadyClock::now().time_since_epoch()).count();
@@ -130,7 +131,14 @@ std::string ReadKey(CursesTerminal& terminal, int timeoutMs) {
 }
 
 void DiscardTypedAhead(CursesTerminal& terminal) {
-  tcflush(STDIN_FILENO, TCIFLUSH);
+  // What waits is read and dropped rather than flushed: the parser must see
+  // a paste under way begin, or the rest of it would come later as keys.
+  // Once the parser drops a paste it drops it to its end, so the reading
+  // may stop while bytes keep coming.
+  if (terminal.open && !terminal.lost) {
+    for (int reads = 0; reads < kMostDiscardReads && ReadBytes(terminal, 0); ++reads) {
+    }
+  }
   DiscardInput(terminal.keys);
 }
 

@@ -248,6 +248,24 @@ TEST_F(KeysFixture, KeysTypedBeforeTheMenuAppearsAreDiscarded) {
   ExpectFilesUnchanged();
 }
 
+// A paste that had begun when the menu first appeared is discarded whole:
+// the part of it that arrives afterwards is no keys either.
+TEST_F(KeysFixture, APasteUnderWayWhenTheMenuAppearsIsDiscardedWhole) {
+  Start();
+  SendBytes(*session, "\x1b[200~first\r");
+  ASSERT_TRUE(KeysThenText("", "(Q) - Quit to DOS"));
+  SendBytes(*session, "q\rw\r\x1b[201~");
+  ASSERT_TRUE(WaitQuiet(*session));
+  EXPECT_FALSE(session->exitStatus.has_value());
+  EXPECT_TRUE(ScreenContains(*session, "(Q) - Quit to DOS"));
+  EXPECT_FALSE(ScreenContains(*session, "WIPED"));
+  SendBytes(*session, "v");
+  ASSERT_TRUE(KeysThenText("", "Viewing Record 1 of 2 "));
+  SendBytes(*session, "qq");
+  EXPECT_EQ(WaitForExit(*session), 0);
+  ExpectFilesUnchanged();
+}
+
 TEST_F(KeysFixture, BracketedPasteIsOnWhileRunningAndOffAtExit) {
   Start();
   ASSERT_TRUE(KeysThenText("", "(Q) - Quit to DOS"));
