@@ -34,6 +34,8 @@ void SuspendTerminal(CursesTerminal& terminal) {
   LeaveProgramModes(terminal);
   endwin();
   StopUntilContinued();
+  // A stop asked for from outside while this one was under way is this one.
+  TakeStopSignal();
   EnterProgramModes(terminal);
   RepaintAll(terminal);
 }
