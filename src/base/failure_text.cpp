@@ -3,15 +3,28 @@
 
 #include "base/failure_text.hpp"
 
+#include <cerrno>
 #include <cstring>
 
 namespace hued {
+
+namespace {
+
+// ENXIO is how the file service refuses a FIFO, socket or device in place of
+// a listing file (it is what open() itself answers for a socket); the
+// system's own text for it ("No such device or address") would mislead.
+std::string ReasonOf(int systemError) {
+  if (systemError == ENXIO) return "Not a regular file";
+  return std::strerror(systemError);
+}
+
+}  // namespace
 
 std::string DescribeFailure(const ServiceFailure& failure) {
   std::string text;
   if (!failure.file.empty()) text = failure.file + ": ";
   if (failure.systemError == 0) return text + failure.message();
-  return text + std::strerror(failure.systemError) + " (" + failure.message() + ")";
+  return text + ReasonOf(failure.systemError) + " (" + failure.message() + ")";
 }
 
 }  // namespace hued

@@ -32,6 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DescribeCase{"FileAndReason", ServiceFailure{FileError::AccessError, "HUE.IDX", EISDIR},
                      "HUE.IDX: Is a directory (Path/File access error)"},
+        DescribeCase{"NotARegularFile", ServiceFailure{FileError::AccessError, "HUE.IDX", ENXIO},
+                     "HUE.IDX: Not a regular file (Path/File access error)"},
         DescribeCase{"ReadOnlyFileSystem", ServiceFailure{FileError::PermissionDenied, "HUE.DAT", EROFS},
                      "HUE.DAT: Read-only file system (Permission denied)"},
         DescribeCase{"RefusedByTheProgram", ServiceFailure{FileError::DiskFull, "HUE.DAT"},

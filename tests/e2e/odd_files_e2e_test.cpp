@@ -72,7 +72,7 @@ void PrintTo(const OddFileCase& c, std::ostream* out) {
 // The system's own words for the refusal: a directory is one; a FIFO, a
 // socket or a device is no file to address by byte positions.
 std::string ReasonOf(Kind kind) {
-  return kind == Kind::Directory ? "Is a directory" : "No such device or address";
+  return kind == Kind::Directory ? "Is a directory" : "Not a regular file";
 }
 
 int ExpectedStatus(Ending ending) {
