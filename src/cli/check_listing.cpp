@@ -3,6 +3,7 @@
 // reported once for the whole run of missing records, and a record without
 // usable data is not checked field by field, so one fault gives one line.
 
+#include "base/ascii.hpp"
 #include "cli/check_listing.hpp"
 
 #include <algorithm>
@@ -119,22 +120,23 @@ int64_t UnusedDataBytes(const std::string& data, std::vector<DataSpan> spans) {
   return size - used;
 }
 
-void CheckRecords(Checker& c) {
+// The data spans of the records that have a DataPos.
+std::vector<DataSpan> CheckRecords(Checker& c) {
+  std::vector<DataSpan> spans;
   const int16_t count = CountOf(c.image);
   if (count < 1) {
     c.FileProblem(kIndexFileName, "count", "record count " + std::to_string(count) + " is outside 1 to 32767");
-    return;
+    return spans;
   }
   const int32_t whole = CheckIndexLength(c, count);
   const int64_t dataSize = static_cast<int64_t>(c.image.data.size());
-  std::vector<DataSpan> spans;
   std::unordered_map<std::string, int32_t> firstWithHandle;
   for (int32_t n = 1; n <= whole; ++n) {
     const IndexRecord index = IndexRecordAt(c.image, n);
     const std::string handle = ShownBytes(index.Handle);
     if (handle.empty()) {
       c.RecordProblem(n, kIndexFileName, "handle_empty", "empty handle");
-    } else if (const auto [it, first] = firstWithHandle.try_emplace(UpperCase(handle), n); !first) {
+    } else if (const auto [it, first] = firstWithHandle.try_emplace(AsciiUpper(handle), n); !first) {
       c.RecordProblem(n, kIndexFileName, "handle_duplicate", "same handle as record " + std::to_string(it->second));
     }
     if (index.DataPos <= 0) {
@@ -153,10 +155,7 @@ void CheckRecords(Checker& c) {
     CheckFields(c, n, DataRecordAt(c.image, index.DataPos));
   }
   CheckSharedData(c, spans);
-  if (c.input.data) {
-    c.last.push_back({false, kDataFileName, 0, "unused",
-                      std::to_string(UnusedDataBytes(c.image.data, spans)) + " bytes used by no record"});
-  }
+  return spans;
 }
 
 }  // namespace
@@ -165,15 +164,13 @@ std::vector<Finding> CheckListing(const CheckInput& input) {
   Checker c{.input = input, .image = {input.index.value_or(""), input.data.value_or("")}, .files = {},
             .records = {}, .last = {}};
   CheckFilesPresent(c);
-  if (input.index) {
-    CheckRecords(c);
-  } else if (input.data) {
-    c.last.push_back({false, kDataFileName, 0, "unused",
-                      std::to_string(input.data->size()) + " bytes used by no record"});
-  }
+  const std::vector<DataSpan> spans = input.index ? CheckRecords(c) : std::vector<DataSpan>{};
   if (input.journal) {
-    c.last.insert(c.last.begin(), {true, *input.journal, 0, "journal",
-                                   "a journal was left behind by an update that did not finish"});
+    c.last.push_back({true, *input.journal, 0, "journal", "a journal was left behind by an update that did not finish"});
+  }
+  if (input.data) {
+    c.last.push_back({false, kDataFileName, 0, "unused",
+                      std::to_string(UnusedDataBytes(*input.data, spans)) + " bytes used by no record"});
   }
   std::stable_sort(c.records.begin(), c.records.end(),
                    [](const Finding& a, const Finding& b) { return a.record < b.record; });

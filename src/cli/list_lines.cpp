@@ -2,12 +2,13 @@
 // code page 437 byte is one character on the terminal, whatever the length
 // of its UTF-8 form, so widths are counted on the bytes before conversion.
 
+#include "base/ascii.hpp"
 #include "cli/list_lines.hpp"
 
 #include <algorithm>
 #include <array>
 
-#include "console/cp437.hpp"
+#include "base/cp437.hpp"
 #include "listing/records.hpp"
 #include "preview/color_codes.hpp"
 
@@ -69,7 +70,7 @@ bool PassesFilter(const ShownRecord& record, const ListFilter& filter) {
   if (filter.activeOnly && record.ActiveValue != 0) return false;
   if (filter.inactiveOnly && record.ActiveValue != -1) return false;
   if (filter.handlePart) {
-    return UpperCase(record.Handle).find(UpperCase(*filter.handlePart)) != std::string::npos;
+    return AsciiUpper(record.Handle).find(AsciiUpper(*filter.handlePart)) != std::string::npos;
   }
   return true;
 }

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "console/cp437.hpp"
+#include "base/cp437.hpp"
 #include "listing/records.hpp"
 
 namespace hued {

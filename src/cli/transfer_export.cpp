@@ -5,7 +5,7 @@
 
 #include "cli/csv.hpp"
 #include "cli/transfer_format.hpp"
-#include "console/cp437.hpp"
+#include "base/cp437.hpp"
 
 namespace hued {
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "base/ascii.hpp"
 #include "cli/csv.hpp"
 #include "cli/text_codec.hpp"
 #include "cli/transfer_format.hpp"
@@ -51,7 +52,7 @@ std::optional<int16_t> NumberInRange(int64_t value) {
 
 std::optional<int16_t> ActiveFromText(std::string_view text) {
   if (text.empty()) return int16_t{0};
-  const std::string upper = UpperCase(text);
+  const std::string upper = AsciiUpper(text);
   if (upper == "YES") return int16_t{0};
   if (upper == "NO") return int16_t{-1};
   int64_t value = 0;
@@ -103,14 +104,14 @@ std::optional<ImportRecord> RecordOf(const RawRecord& raw, std::string_view toda
     }
     date = raw.lastChanged;
   }
-  return ImportRecord{.Handle = UpperCase(*handle), .ActiveValue = *active, .ColorKode = *colorKode,
+  return ImportRecord{.Handle = AsciiUpper(*handle), .ActiveValue = *active, .ColorKode = *colorKode,
                       .LastChanged = date};
 }
 
 enum class Column { Handle, Active, ColorKode, LastChanged };
 
 std::optional<Column> ColumnNamed(std::string_view name) {
-  const std::string upper = UpperCase(name);
+  const std::string upper = AsciiUpper(name);
   if (upper == "HANDLE") return Column::Handle;
   if (upper == "ACTIVE") return Column::Active;
   if (upper == "COLORKODE") return Column::ColorKode;
