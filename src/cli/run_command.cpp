@@ -7,12 +7,12 @@
 
 #include "cli/run_command.hpp"
 
-#include <cstring>
 #include <vector>
 
 #include "base/clock.hpp"
 #include "base/errors.hpp"
 #include "base/exit_status.hpp"
+#include "base/failure_text.hpp"
 #include "cli/check_listing.hpp"
 #include "cli/list_lines.hpp"
 #include "cli/listing_plans.hpp"
@@ -36,12 +36,7 @@ int Print(CommandIo& io, std::string_view text) {
   return kExitQuit;
 }
 
-std::string FailureText(const ServiceFailure& failure) {
-  std::string text = failure.file.empty() ? std::string() : failure.file + ": ";
-  text += failure.message();
-  if (failure.systemError != 0) text += " (" + std::string(std::strerror(failure.systemError)) + ")";
-  return text;
-}
+std::string FailureText(const ServiceFailure& failure) { return DescribeFailure(failure); }
 
 std::vector<ShownRecord> ShownRecords(const ListingImage& image) {
   std::vector<ShownRecord> records;
