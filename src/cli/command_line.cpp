@@ -17,8 +17,8 @@ namespace {
 
 constexpr std::string_view kEditorDescription =
     "Full-screen editor of a listing of users' ColorKodes (such as |15|04|07|09).\n"
-    "With no command it edits the files HUE.IDX and HUE.DAT in the current\n"
-    "directory and needs a terminal of at least 80x24. The commands work on the\n"
+    "With no command it edits HUE.IDX and HUE.DAT in the current directory\n"
+    "(or DIR) and needs a terminal of at least 80x24. The commands work on the\n"
     "same files and need no terminal.\n";
 
 constexpr std::string_view kEditorKeys =
