@@ -3,14 +3,14 @@
 // reported once for the whole run of missing records, and a record without
 // usable data is not checked field by field, so one fault gives one line.
 
-#include "base/ascii.hpp"
 #include "cli/check_listing.hpp"
 
 #include <algorithm>
-#include <map>
 #include <nlohmann/json.hpp>
+#include <tuple>
 #include <unordered_map>
 
+#include "base/ascii.hpp"
 #include "cli/listing_image.hpp"
 #include "cli/text_codec.hpp"
 #include "listing/listing.hpp"
@@ -23,7 +23,8 @@ namespace {
 constexpr int kProbeBytes = 52;
 
 struct Checker {
-  const CheckInput& input;
+  bool hasIndex = false;
+  bool hasData = false;
   ListingImage image;
   std::vector<Finding> files;
   std::vector<Finding> records;  // sorted by record number at the end
@@ -32,7 +33,8 @@ struct Checker {
   void FileProblem(const std::string& file, const std::string& kind, const std::string& message) {
     files.push_back({true, file, 0, kind, message});
   }
-  void RecordProblem(int32_t n, const std::string& file, const std::string& kind, const std::string& message) {
+  void RecordProblem(int32_t n, const std::string& file, const std::string& kind,
+                     const std::string& message) {
     records.push_back({true, file, n, kind, message});
   }
 };
@@ -43,13 +45,14 @@ bool LooksAbsent(const std::string& bytes) {
 }
 
 void CheckFilesPresent(Checker& c) {
-  const std::pair<const char*, const std::optional<std::string>*> files[] = {{kIndexFileName, &c.input.index},
-                                                                            {kDataFileName, &c.input.data}};
-  for (const auto& [name, bytes] : files) {
-    if (!*bytes) {
+  const std::tuple<const char*, bool, const std::string*> files[] = {
+      {kIndexFileName, c.hasIndex, &c.image.index}, {kDataFileName, c.hasData, &c.image.data}};
+  for (const auto& [name, present, bytes] : files) {
+    if (!present) {
       c.FileProblem(name, "missing", "not found");
-    } else if (LooksAbsent(**bytes)) {
-      c.FileProblem(name, "empty", "holds no listing (its first 52 bytes are zero), so the editor takes it for missing");
+    } else if (LooksAbsent(*bytes)) {
+      c.FileProblem(name, "empty",
+                    "holds no listing (its first 52 bytes are zero), so the editor takes it for missing");
     }
   }
 }
@@ -61,9 +64,9 @@ int32_t CheckIndexLength(Checker& c, int16_t count) {
   while (whole < count && IndexOffsetOf(whole + 1) + kIndexRecordSize <= size) ++whole;
   if (whole < count) {
     const int32_t first = whole + 1;
-    const std::string which = first == count ? "index record " + std::to_string(first) + " is"
-                                             : "index records " + std::to_string(first) + " to " +
-                                                   std::to_string(count) + " are";
+    const std::string which =
+        first == count ? "index record " + std::to_string(first) + " is"
+                       : "index records " + std::to_string(first) + " to " + std::to_string(count) + " are";
     c.RecordProblem(first, kIndexFileName, "index_short",
                     which + " missing: HUE.IDX is " + std::to_string(size) + " bytes, " +
                         std::to_string(IndexOffsetOf(count) + kIndexRecordSize) + " needed");
@@ -96,12 +99,14 @@ struct DataSpan {
 };
 
 void CheckSharedData(Checker& c, std::vector<DataSpan> spans) {
-  std::sort(spans.begin(), spans.end(),
-            [](const DataSpan& a, const DataSpan& b) { return a.from != b.from ? a.from < b.from : a.record < b.record; });
+  std::sort(spans.begin(), spans.end(), [](const DataSpan& a, const DataSpan& b) {
+    return a.from != b.from ? a.from < b.from : a.record < b.record;
+  });
   const DataSpan* reach = nullptr;  // of the spans so far, the one that ends last
   for (const DataSpan& span : spans) {
     if (reach != nullptr && span.from < reach->to) {
-      const int32_t later = std::max(span.record, reach->record), earlier = std::min(span.record, reach->record);
+      const int32_t later = std::max(span.record, reach->record),
+                    earlier = std::min(span.record, reach->record);
       c.RecordProblem(later, kIndexFileName, "shared", "shares data with record " + std::to_string(earlier));
     }
     if (reach == nullptr || span.to > reach->to) reach = &span;
@@ -125,31 +130,35 @@ std::vector<DataSpan> CheckRecords(Checker& c) {
   std::vector<DataSpan> spans;
   const int16_t count = CountOf(c.image);
   if (count < 1) {
-    c.FileProblem(kIndexFileName, "count", "record count " + std::to_string(count) + " is outside 1 to 32767");
+    c.FileProblem(kIndexFileName, "count",
+                  "record count " + std::to_string(count) + " is outside 1 to 32767");
     return spans;
   }
   const int32_t whole = CheckIndexLength(c, count);
   const int64_t dataSize = static_cast<int64_t>(c.image.data.size());
   std::unordered_map<std::string, int32_t> firstWithHandle;
+  firstWithHandle.reserve(static_cast<size_t>(whole));
   for (int32_t n = 1; n <= whole; ++n) {
     const IndexRecord index = IndexRecordAt(c.image, n);
     const std::string handle = ShownBytes(index.Handle);
     if (handle.empty()) {
       c.RecordProblem(n, kIndexFileName, "handle_empty", "empty handle");
     } else if (const auto [it, first] = firstWithHandle.try_emplace(AsciiUpper(handle), n); !first) {
-      c.RecordProblem(n, kIndexFileName, "handle_duplicate", "same handle as record " + std::to_string(it->second));
+      c.RecordProblem(n, kIndexFileName, "handle_duplicate",
+                      "same handle as record " + std::to_string(it->second));
     }
     if (index.DataPos <= 0) {
-      c.RecordProblem(n, kIndexFileName, "datapos", "DataPos " + std::to_string(index.DataPos) + " is 0 or less");
+      c.RecordProblem(n, kIndexFileName, "datapos",
+                      "DataPos " + std::to_string(index.DataPos) + " is 0 or less");
       continue;
     }
     const int64_t from = static_cast<int64_t>(index.DataPos) - 1;
     spans.push_back({from, from + kDataRecordSize, n});
-    if (!c.input.data) continue;
+    if (!c.hasData) continue;
     if (from + kDataRecordSize > dataSize) {
       c.RecordProblem(n, kDataFileName, "data_short",
-                      "data record at DataPos " + std::to_string(index.DataPos) + " does not fit in HUE.DAT (" +
-                          std::to_string(dataSize) + " bytes)");
+                      "data record at DataPos " + std::to_string(index.DataPos) +
+                          " does not fit in HUE.DAT (" + std::to_string(dataSize) + " bytes)");
       continue;
     }
     CheckFields(c, n, DataRecordAt(c.image, index.DataPos));
@@ -160,17 +169,21 @@ std::vector<DataSpan> CheckRecords(Checker& c) {
 
 }  // namespace
 
-std::vector<Finding> CheckListing(const CheckInput& input) {
-  Checker c{.input = input, .image = {input.index.value_or(""), input.data.value_or("")}, .files = {},
-            .records = {}, .last = {}};
+std::vector<Finding> CheckListing(CheckInput input) {
+  Checker c;
+  c.hasIndex = input.index.has_value();
+  c.hasData = input.data.has_value();
+  if (input.index) c.image.index = std::move(*input.index);
+  if (input.data) c.image.data = std::move(*input.data);
   CheckFilesPresent(c);
-  const std::vector<DataSpan> spans = input.index ? CheckRecords(c) : std::vector<DataSpan>{};
+  const std::vector<DataSpan> spans = c.hasIndex ? CheckRecords(c) : std::vector<DataSpan>{};
   if (input.journal) {
-    c.last.push_back({true, *input.journal, 0, "journal", "a journal was left behind by an update that did not finish"});
+    c.last.push_back(
+        {true, *input.journal, 0, "journal", "a journal was left behind by an update that did not finish"});
   }
-  if (input.data) {
+  if (c.hasData) {
     c.last.push_back({false, kDataFileName, 0, "unused",
-                      std::to_string(UnusedDataBytes(*input.data, spans)) + " bytes used by no record"});
+                      std::to_string(UnusedDataBytes(c.image.data, spans)) + " bytes used by no record"});
   }
   std::stable_sort(c.records.begin(), c.records.end(),
                    [](const Finding& a, const Finding& b) { return a.record < b.record; });
@@ -187,9 +200,12 @@ bool AnyProblem(const std::vector<Finding>& findings) {
 std::string FindingLines(const std::vector<Finding>& findings) {
   std::string out;
   for (const Finding& f : findings) {
-    if (!f.problem) out += "info: " + f.file + ": ";
-    else if (f.record > 0) out += "record " + std::to_string(f.record) + ": ";
-    else out += f.file + ": ";
+    if (!f.problem)
+      out += "info: " + f.file + ": ";
+    else if (f.record > 0)
+      out += "record " + std::to_string(f.record) + ": ";
+    else
+      out += f.file + ": ";
     out += f.message + "\n";
   }
   return out;

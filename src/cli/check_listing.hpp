@@ -22,12 +22,12 @@ struct Finding {
 };
 
 struct CheckInput {
-  std::optional<std::string> index;  // the bytes of "HUE.IDX"; nullopt: not found
-  std::optional<std::string> data;   // the bytes of "HUE.DAT"; nullopt: not found
+  std::optional<std::string> index;    // the bytes of "HUE.IDX"; nullopt: not found
+  std::optional<std::string> data;     // the bytes of "HUE.DAT"; nullopt: not found
   std::optional<std::string> journal;  // the name of a journal left behind
 };
 
-std::vector<Finding> CheckListing(const CheckInput& input);
+std::vector<Finding> CheckListing(CheckInput input);
 
 bool AnyProblem(const std::vector<Finding>& findings);
 

@@ -57,8 +57,7 @@ const CommandText kCommands[] = {
      "with the record number and the reason, and the bytes of HUE.DAT that no\n"
      "record uses. It changes nothing, not even a journal left behind.\n"
      "Exit status: 0 no problem, 1 a problem found, 2 the files cannot be read.\n"},
-    {Command::Export, "export", "export [--format csv|json] [-o FILE]",
-     "write every record as CSV or JSON",
+    {Command::Export, "export", "export [--format csv|json] [-o FILE]", "write every record as CSV or JSON",
      "Writes every record in order, texts as the viewer shows them, in UTF-8:\n"
      "CSV with the header line handle,active,colorkode,last_changed, or a JSON\n"
      "array of objects with those keys.\n"
@@ -111,8 +110,8 @@ std::string HelpOf(const Parser& p, const CLI::App& shown) {
            TablesOf(shown) + "\n" + std::string(kEditorKeys);
   }
   const CommandText& text = *it->second;
-  return "Usage: hued [-C DIR] " + std::string(text.usage) + "\n\n" + text.description + "\n" + TablesOf(shown) +
-         "\nSee hued(1).\n";
+  return "Usage: hued [-C DIR] " + std::string(text.usage) + "\n\n" + text.description + "\n" +
+         TablesOf(shown) + "\nSee hued(1).\n";
 }
 
 void AddFormatOption(Parser& p, CLI::App& sub) {
@@ -138,12 +137,15 @@ void AddCommandOptions(Parser& p, Command command, CLI::App& sub) {
       break;
     case Command::Export:
       AddFormatOption(p, sub);
-      sub.add_option("-o,--output", r.outputFile, "write to FILE instead of standard output")->type_name("FILE");
+      sub.add_option("-o,--output", r.outputFile, "write to FILE instead of standard output")
+          ->type_name("FILE");
       break;
     case Command::Import:
       AddFormatOption(p, sub);
       sub.add_flag("--replace", r.replace, "make them the whole listing, the old one the backup");
-      sub.add_option("FILE", r.inputFile, "the file to read, - for standard input")->required()->type_name("");
+      sub.add_option("FILE", r.inputFile, "the file to read, - for standard input")
+          ->required()
+          ->type_name("");
       break;
     default:
       break;
@@ -153,7 +155,8 @@ void AddCommandOptions(Parser& p, Command command, CLI::App& sub) {
 void BuildParser(Parser& p, std::string_view version) {
   p.app.set_help_flag("-h,--help", "print this help and exit");
   p.app.set_version_flag("-V,--version", "hued " + std::string(version), "print the version and exit");
-  p.app.add_option("-C,--directory", p.request.directory, "work in DIR, as if started there")->type_name("DIR");
+  p.app.add_option("-C,--directory", p.request.directory, "work in DIR, as if started there")
+      ->type_name("DIR");
   p.app.require_subcommand(0, 1);
   p.app.fallthrough();
   p.app.get_formatter()->label("SUBCOMMAND", "COMMAND");
@@ -206,7 +209,9 @@ CommandLineChoice Finish(Parser& p) {
   CommandRequest& r = p.request;
   const auto selected = p.app.get_subcommands();
   if (!selected.empty()) r.command = p.texts.at(selected.front())->command;
-  r.color = p.color == "always" ? ColorChoice::Always : p.color == "never" ? ColorChoice::Never : ColorChoice::Auto;
+  r.color = p.color == "always"  ? ColorChoice::Always
+            : p.color == "never" ? ColorChoice::Never
+                                 : ColorChoice::Auto;
   if (!p.format.empty()) r.format = p.format == "json" ? TransferFormat::Json : TransferFormat::Csv;
   if (r.command == Command::Export && !r.format) r.format = FormatForName(r.outputFile);
   if (r.command == Command::Import && !r.format) r.format = FormatForName(r.inputFile);

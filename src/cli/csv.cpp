@@ -18,7 +18,9 @@ struct CsvScanner {
   CsvReading reading;
 
   bool AtEnd() const { return at >= text.size(); }
-  bool AtLineEnd() const { return text[at] == '\n' || (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n'); }
+  bool AtLineEnd() const {
+    return text[at] == '\n' || (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n');
+  }
   void SkipLineEnd() {
     at += text[at] == '\r' ? 2 : 1;
     ++line;
@@ -79,7 +81,9 @@ struct CsvScanner {
   }
 };
 
-bool NeedsQuotes(std::string_view field) { return field.find_first_of(",\"\r\n") != std::string_view::npos; }
+bool NeedsQuotes(std::string_view field) {
+  return field.find_first_of(",\"\r\n") != std::string_view::npos;
+}
 
 }  // namespace
 

@@ -2,12 +2,12 @@
 // code page 437 byte is one character on the terminal, whatever the length
 // of its UTF-8 form, so widths are counted on the bytes before conversion.
 
-#include "base/ascii.hpp"
 #include "cli/list_lines.hpp"
 
 #include <algorithm>
 #include <array>
 
+#include "base/ascii.hpp"
 #include "base/cp437.hpp"
 #include "listing/records.hpp"
 #include "preview/color_codes.hpp"
@@ -41,27 +41,57 @@ void Pad(std::string& line, size_t shown, size_t width) {
   if (shown < width) line.append(width - shown, ' ');
 }
 
-std::string LineOf(const ShownRecord& r, const Widths& w, bool color) {
-  std::string line;
+void AppendGlyphs(std::string& out, std::string_view bytes) {
+  for (const char b : bytes) AppendUtf8(out, kCp437Glyphs[static_cast<unsigned char>(b)]);
+}
+
+const std::string& SgrFor(int color) {
+  static const std::array<std::string, 32> kTable = [] {
+    std::array<std::string, 32> table;
+    for (int c = 0; c < 32; ++c) table[static_cast<size_t>(c)] = SgrOf(c);
+    return table;
+  }();
+  return kTable[static_cast<size_t>(color & 31)];
+}
+
+void AppendColored(std::string& out, std::string_view text, std::string_view colorKode) {
+  const std::vector<int> colors = PreviewColors(colorKode, text);
+  int current = kColorUnchanged;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (colors[at] != current) {
+      current = colors[at];
+      out += SgrFor(current);
+    }
+    AppendUtf8(out, kCp437Glyphs[static_cast<unsigned char>(text[at])]);
+  }
+  if (current != kColorUnchanged) out += kReset;
+}
+
+void AppendLine(std::string& out, const ShownRecord& r, const Widths& w, bool color) {
+  const size_t start = out.size();
   const std::string number = std::to_string(r.number);
-  Pad(line, number.size(), w.number);
-  line += number;
-  line += kGap;
-  line += color ? ColoredText(r.Handle, r.ColorKode) : Cp437ToUtf8(r.Handle);
-  Pad(line, r.Handle.size(), w.handle);
-  line += kGap;
+  Pad(out, number.size(), w.number);
+  out += number;
+  out += kGap;
+  if (color) {
+    AppendColored(out, r.Handle, r.ColorKode);
+  } else {
+    AppendGlyphs(out, r.Handle);
+  }
+  Pad(out, r.Handle.size(), w.handle);
+  out += kGap;
   const std::string active = ActiveTextOf(r.ActiveValue);
-  line += active;
-  Pad(line, active.size(), w.active);
-  line += kGap;
-  line += Cp437ToUtf8(r.LastChanged);
-  Pad(line, r.LastChanged.size(), w.date);
-  line += kGap;
-  line += Cp437ToUtf8(r.ColorKode);
+  out += active;
+  Pad(out, active.size(), w.active);
+  out += kGap;
+  AppendGlyphs(out, r.LastChanged);
+  Pad(out, r.LastChanged.size(), w.date);
+  out += kGap;
+  AppendGlyphs(out, r.ColorKode);
   // An empty last column leaves no blanks at the end of the line.
-  line.erase(line.find_last_not_of(' ') + 1);
-  line += '\n';
-  return line;
+  const size_t end = out.find_last_not_of(' ');
+  out.resize(end == std::string::npos || end < start ? start : end + 1);
+  out += '\n';
 }
 
 }  // namespace
@@ -78,8 +108,8 @@ bool PassesFilter(const ShownRecord& record, const ListFilter& filter) {
 std::string ListLines(const std::vector<ShownRecord>& records, bool color) {
   const Widths widths = WidthsOf(records);
   std::string out;
-  out.reserve(records.size() * 80);
-  for (const ShownRecord& r : records) out += LineOf(r, widths, color);
+  out.reserve(records.size() * (color ? 160 : 96));
+  for (const ShownRecord& r : records) AppendLine(out, r, widths, color);
   return out;
 }
 
@@ -93,17 +123,8 @@ std::string SgrOf(int color) {
 }
 
 std::string ColoredText(std::string_view text, std::string_view colorKode) {
-  const std::vector<int> colors = PreviewColors(colorKode, text);
   std::string out;
-  int current = kColorUnchanged;
-  for (size_t at = 0; at < text.size(); ++at) {
-    if (colors[at] != current) {
-      current = colors[at];
-      out += SgrOf(current);
-    }
-    AppendUtf8(out, kCp437Glyphs[static_cast<unsigned char>(text[at])]);
-  }
-  if (current != kColorUnchanged) out += kReset;
+  AppendColored(out, text, colorKode);
   return out;
 }
 

@@ -19,7 +19,9 @@ struct ListingImage {
 };
 
 // Where index record n starts in "HUE.IDX" (0-based byte offset).
-inline int64_t IndexOffsetOf(int32_t n) { return 39LL * n - 1; }
+inline int64_t IndexOffsetOf(int32_t n) {
+  return 39LL * n - 1;
+}
 
 int16_t CountOf(const ListingImage& image);
 IndexRecord IndexRecordAt(const ListingImage& image, int32_t n);

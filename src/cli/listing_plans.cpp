@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <string_view>
+#include <utility>
 
 namespace hued {
 
@@ -14,7 +15,9 @@ namespace {
 
 constexpr size_t kIndexHead = 38;  // the count and the gap before record 1
 
-std::vector<uint8_t> BytesOf(std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::vector<uint8_t> BytesOf(std::string_view text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 void AppendIndexSlot(std::string& into, int32_t dataPos, std::string_view handle) {
   const auto bytes = PackIndexRecord(IndexRecord{.DataPos = dataPos, .Handle = std::string(handle)});
@@ -22,8 +25,8 @@ void AppendIndexSlot(std::string& into, int32_t dataPos, std::string_view handle
 }
 
 void AppendDataRecord(std::string& into, const ImportRecord& r) {
-  const auto bytes = PackDataRecord(DataRecord{.Active = r.ActiveValue, .ColorKode = r.ColorKode,
-                                               .LastChanged = r.LastChanged});
+  const auto bytes = PackDataRecord(
+      DataRecord{.Active = r.ActiveValue, .ColorKode = r.ColorKode, .LastChanged = r.LastChanged});
   into.append(bytes.begin(), bytes.end());
 }
 
@@ -38,7 +41,8 @@ std::string CountBytes(size_t count) {
 }
 
 // The write that turns `old` into `now` from their first differing byte.
-void WriteDifference(ListingChange& change, const std::string& name, const std::string& old, const std::string& now) {
+void WriteDifference(ListingChange& change, const std::string& name, const std::string& old,
+                     const std::string& now) {
   const auto differ = std::mismatch(old.begin(), old.end(), now.begin(), now.end());
   const size_t from = static_cast<size_t>(differ.second - now.begin());
   if (from < now.size()) {
@@ -65,8 +69,9 @@ void RefuseUnsafeAppend(const ListingImage& image, int64_t firstPos, size_t addi
   const int64_t from = firstPos - 1;
   if (from < usedEnd || from > static_cast<int64_t>(image.data.size()) ||
       firstPos + static_cast<int64_t>(kDataRecordSize * adding) > INT32_MAX) {
-    throw CommandRefused{"the records cannot be placed behind the last one, whose data is out of order "
-                         "(run 'hued compact' first; see 'hued check')"};
+    throw CommandRefused{
+        "the records cannot be placed behind the last one, whose data is out of order "
+        "(run 'hued compact' first; see 'hued check')"};
   }
 }
 
@@ -94,12 +99,13 @@ ListingChange AppendChange(const ListingFiles& files, const std::vector<ImportRe
   const ListingImage image = RequireSoundListing(files);
   const auto count = static_cast<size_t>(CountOf(image));
   RefuseTooMany(count + records.size());
-  const int64_t firstPos = static_cast<int64_t>(IndexRecordAt(image, static_cast<int32_t>(count)).DataPos) +
-                           kDataRecordSize;
+  const int64_t firstPos =
+      static_cast<int64_t>(IndexRecordAt(image, static_cast<int32_t>(count)).DataPos) + kDataRecordSize;
   RefuseUnsafeAppend(image, firstPos, records.size());
   std::string slots, data;
   for (size_t i = 0; i < records.size(); ++i) {
-    AppendIndexSlot(slots, static_cast<int32_t>(firstPos + kDataRecordSize * static_cast<int64_t>(i)), records[i].Handle);
+    AppendIndexSlot(slots, static_cast<int32_t>(firstPos + kDataRecordSize * static_cast<int64_t>(i)),
+                    records[i].Handle);
     AppendDataRecord(data, records[i]);
   }
   change.writes.push_back({kIndexFileName, 0, BytesOf(CountBytes(count + records.size()))});
@@ -118,8 +124,8 @@ ListingChange ReplaceChange(const ListingFiles& files, const std::vector<ImportR
   return change;
 }
 
-CompactPlan CompactChange(const ListingFiles& files) {
-  const ListingImage old = RequireSoundListing(files);
+CompactPlan CompactChange(ListingFiles files) {
+  const ListingImage old = RequireSoundListing(std::move(files));
   const int32_t count = CountOf(old);
   ListingImage now;
   now.index = old.index.substr(0, kIndexHead);

@@ -43,7 +43,7 @@ struct CompactPlan {
 // Every record keeps its handle and data bytes, in order, at DataPos 1, 38,
 // 75, ...; the index ends after the last record; the count and the gap after
 // it stay as they are.
-CompactPlan CompactChange(const ListingFiles& files);
+CompactPlan CompactChange(ListingFiles files);
 
 struct BackupState {
   bool index = false, data = false;              // HUE.IDX, HUE.DAT exist

@@ -36,6 +36,6 @@ bool HoldsListing(const std::optional<std::string>& file);
 // The files as a listing the viewer can show every record of: both present,
 // a count of at least 1, and every record with a DataPos of at least 1.
 // Otherwise CommandRefused ("HUE.IDX not found", "record 4 has no data ...").
-ListingImage RequireSoundListing(const ListingFiles& files);
+ListingImage RequireSoundListing(ListingFiles files);
 
 }  // namespace hued

@@ -36,7 +36,9 @@ int Print(CommandIo& io, std::string_view text) {
   return kExitQuit;
 }
 
-std::string FailureText(const ServiceFailure& failure) { return DescribeFailure(failure); }
+std::string FailureText(const ServiceFailure& failure) {
+  return DescribeFailure(failure);
+}
 
 std::vector<ShownRecord> ShownRecords(const ListingImage& image) {
   std::vector<ShownRecord> records;
@@ -67,7 +69,8 @@ int RunList(const CommandRequest& r, Listing& listing, CommandIo& io) {
       if (PassesFilter(record, filter)) shown.push_back(std::move(record));
     }
   }
-  const bool color = r.color == ColorChoice::Always || (r.color == ColorChoice::Auto && io.outIsTerminal && !io.noColor);
+  const bool color =
+      r.color == ColorChoice::Always || (r.color == ColorChoice::Auto && io.outIsTerminal && !io.noColor);
   return Print(io, ListLines(shown, color));
 }
 
@@ -99,27 +102,29 @@ int RunCheck(const CommandRequest& r, Listing& listing, CommandIo& io) {
   CheckInput input;
   try {
     const SharedLockOnly lock(listing);
-    const ListingFiles files = ReadListingFiles(listing);
-    input = {files.index, files.data, JournalLeftBehind(listing)};
+    ListingFiles files = ReadListingFiles(listing);
+    input = {std::move(files.index), std::move(files.data), JournalLeftBehind(listing)};
   } catch (const ServiceFailure& failure) {
     io.err("hued: cannot read the listing: " + FailureText(failure) + "\n");
     return kCheckUnreadable;
   }
-  const std::vector<Finding> findings = CheckListing(input);
+  const std::vector<Finding> findings = CheckListing(std::move(input));
   const int printed = Print(io, r.json ? FindingsJson(findings) : FindingLines(findings));
   if (printed != kExitQuit) return printed;
   return AnyProblem(findings) ? kExitFailure : kExitQuit;
 }
 
 bool IsListingName(const std::string& name) {
-  for (const char* own : {kIndexFileName, kDataFileName, kJournalFileName, kIndexBackupName, kDataBackupName}) {
+  for (const char* own :
+       {kIndexFileName, kDataFileName, kJournalFileName, kIndexBackupName, kDataBackupName}) {
     if (name == own || name == std::string("./") + own) return true;
   }
   return false;
 }
 
 int RunExport(const CommandRequest& r, Listing& listing, CommandIo& io) {
-  if (IsListingName(r.outputFile)) return Fail(io, "will not export over the listing's own file " + r.outputFile);
+  if (IsListingName(r.outputFile))
+    return Fail(io, "will not export over the listing's own file " + r.outputFile);
   const std::vector<ShownRecord> records = ShownRecords(ReadSoundListing(listing));
   const std::string text = r.format == TransferFormat::Json ? ExportJson(records) : ExportCsv(records);
   if (r.outputFile.empty()) return Print(io, text);
@@ -145,7 +150,8 @@ int RunImport(const CommandRequest& r, Listing& listing, CommandIo& io) {
   const std::optional<std::string> text = io.readInput(r.inputFile, why);
   const std::string source = r.inputFile == "-" ? "standard input" : r.inputFile;
   if (!text) return Fail(io, "cannot read " + source + ": " + why);
-  const ImportReading reading = ReadImport(*text, r.format.value_or(TransferFormat::Csv), TodayText(listing.clock));
+  const ImportReading reading =
+      ReadImport(*text, r.format.value_or(TransferFormat::Csv), TodayText(listing.clock));
   if (!reading.error.empty()) return Fail(io, source + ": " + reading.error + "; nothing was imported");
   RunListingUpdate(listing, [&](Listing& locked) {
     const ListingFiles files = LockedFiles(locked);
@@ -162,9 +168,10 @@ int RunCompact(Listing& listing, CommandIo& io) {
     return plan.change;
   });
   const int64_t given = plan.oldIndexSize + plan.oldDataSize - plan.newIndexSize - plan.newDataSize;
-  return Print(io, "Gave back " + std::to_string(given) + " bytes: HUE.IDX " + std::to_string(plan.oldIndexSize) +
-                       " to " + std::to_string(plan.newIndexSize) + ", HUE.DAT " + std::to_string(plan.oldDataSize) +
-                       " to " + std::to_string(plan.newDataSize) + ".\n");
+  return Print(io, "Gave back " + std::to_string(given) + " bytes: HUE.IDX " +
+                       std::to_string(plan.oldIndexSize) + " to " + std::to_string(plan.newIndexSize) +
+                       ", HUE.DAT " + std::to_string(plan.oldDataSize) + " to " +
+                       std::to_string(plan.newDataSize) + ".\n");
 }
 
 int RunRestore(Listing& listing, CommandIo& io) {

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "base/cp437.hpp"
-#include "listing/records.hpp"
 
 namespace hued {
 
@@ -38,9 +37,9 @@ int ByteOfGlyph(char32_t cp) {
 }
 
 struct Utf8Lead {
-  int extra;        // continuation bytes that follow
-  char32_t bits;    // the lead's share of the character
-  char32_t least;   // the smallest character of this length (no overlong forms)
+  int extra;       // continuation bytes that follow
+  char32_t bits;   // the lead's share of the character
+  char32_t least;  // the smallest character of this length (no overlong forms)
 };
 
 std::optional<Utf8Lead> LeadOf(unsigned char lead) {
@@ -80,12 +79,18 @@ std::string CodePointName(char32_t cp) {
 }  // namespace
 
 std::string ShownBytes(std::string_view storedField) {
-  std::string bytes(storedField);
+  const auto blank = [](char c) { return c == ' ' || c == '\0'; };
+  size_t first = 0, last = storedField.size();
+  while (first < last && blank(storedField[first])) ++first;
+  while (last > first && blank(storedField[last - 1])) --last;
+  std::string bytes(storedField.substr(first, last - first));
   std::replace(bytes.begin(), bytes.end(), '\0', ' ');
-  return TrimBlanks(bytes);
+  return bytes;
 }
 
-std::string ShownText(std::string_view storedField) { return Cp437ToUtf8(ShownBytes(storedField)); }
+std::string ShownText(std::string_view storedField) {
+  return Cp437ToUtf8(ShownBytes(storedField));
+}
 
 std::optional<std::string> ToCp437(std::string_view utf8, std::string& why) {
   std::string bytes;

@@ -3,9 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/cp437.hpp"
 #include "cli/csv.hpp"
 #include "cli/transfer_format.hpp"
-#include "base/cp437.hpp"
 
 namespace hued {
 
@@ -22,9 +22,11 @@ std::string ExportCsv(const std::vector<ShownRecord>& records) {
 std::string ExportJson(const std::vector<ShownRecord>& records) {
   if (records.empty()) return "[]\n";
   std::string out = "[\n";
+  out.reserve(records.size() * 96);
+  // One object reused for every record: its keys are made once, in order.
+  nlohmann::ordered_json item = {{"handle", ""}, {"active", true}, {"colorkode", ""}, {"last_changed", ""}};
   for (size_t i = 0; i < records.size(); ++i) {
     const ShownRecord& r = records[i];
-    nlohmann::ordered_json item;
     item["handle"] = Cp437ToUtf8(r.Handle);
     if (r.ActiveValue == 0 || r.ActiveValue == -1) {
       item["active"] = r.ActiveValue == 0;
@@ -33,7 +35,8 @@ std::string ExportJson(const std::vector<ShownRecord>& records) {
     }
     item["colorkode"] = Cp437ToUtf8(r.ColorKode);
     item["last_changed"] = Cp437ToUtf8(r.LastChanged);
-    out += "  " + item.dump();
+    out += "  ";
+    out += item.dump();
     out += i + 1 < records.size() ? ",\n" : "\n";
   }
   out += "]\n";

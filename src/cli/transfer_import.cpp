@@ -30,7 +30,8 @@ struct RawRecord {
   std::string lastChanged;
 };
 
-std::optional<std::string> FieldText(std::string_view field, std::string_view utf8, int width, std::string& error) {
+std::optional<std::string> FieldText(std::string_view field, std::string_view utf8, int width,
+                                     std::string& error) {
   std::string why;
   std::optional<std::string> bytes = ToCp437(utf8, why);
   if (!bytes) {
@@ -104,8 +105,8 @@ std::optional<ImportRecord> RecordOf(const RawRecord& raw, std::string_view toda
     }
     date = raw.lastChanged;
   }
-  return ImportRecord{.Handle = AsciiUpper(*handle), .ActiveValue = *active, .ColorKode = *colorKode,
-                      .LastChanged = date};
+  return ImportRecord{
+      .Handle = AsciiUpper(*handle), .ActiveValue = *active, .ColorKode = *colorKode, .LastChanged = date};
 }
 
 enum class Column { Handle, Active, ColorKode, LastChanged };
@@ -238,7 +239,8 @@ bool RawFromJson(const Json& item, RawRecord& raw, std::string& error) {
     raw.handle = handle;
   }
   raw.active = JsonActive(item);
-  return JsonText(item, "colorkode", raw.colorKode, error) && JsonText(item, "last_changed", raw.lastChanged, error);
+  return JsonText(item, "colorkode", raw.colorKode, error) &&
+         JsonText(item, "last_changed", raw.lastChanged, error);
 }
 
 // The reader's message without its "[json.exception...] " prefix.

@@ -53,20 +53,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CheckCase{"sound", Files(2, {{1, "ABC"}, {38, "DEF"}}, {kA, kB}),
                   "info: HUE.DAT: 0 bytes used by no record\n", false},
-        CheckCase{"after_a_delete", Files(2, {{1, "ABC"}, {38, "DEF"}, {75, std::string(35, '\0')}}, {kA, kB, kB}),
+        CheckCase{"after_a_delete",
+                  Files(2, {{1, "ABC"}, {38, "DEF"}, {75, std::string(35, '\0')}}, {kA, kB, kB}),
                   "info: HUE.DAT: 37 bytes used by no record\n", false},
-        CheckCase{"both_missing", {std::nullopt, std::nullopt, std::nullopt},
+        CheckCase{"both_missing",
+                  {std::nullopt, std::nullopt, std::nullopt},
                   "HUE.IDX: not found\nHUE.DAT: not found\n"},
-        CheckCase{"data_missing", {Text(test::IndexImage(1, {{1, "ABC"}})), std::nullopt, std::nullopt},
+        CheckCase{"data_missing",
+                  {Text(test::IndexImage(1, {{1, "ABC"}})), std::nullopt, std::nullopt},
                   "HUE.DAT: not found\n"},
-        CheckCase{"index_missing", {std::nullopt, Text(test::DataFileImage({kA})), std::nullopt},
+        CheckCase{"index_missing",
+                  {std::nullopt, Text(test::DataFileImage({kA})), std::nullopt},
                   "HUE.IDX: not found\ninfo: HUE.DAT: 37 bytes used by no record\n"},
-        CheckCase{"zero_index", {std::string(60, '\0'), Text(test::DataFileImage({kA})), std::nullopt},
-                  "HUE.IDX: holds no listing (its first 52 bytes are zero), so the editor takes it for missing\n"
-                  "HUE.IDX: record count 0 is outside 1 to 32767\n"
-                  "info: HUE.DAT: 37 bytes used by no record\n"},
-        CheckCase{"negative_count", Files(-3, {{1, "ABC"}}, {kA}),
-                  "HUE.IDX: record count -3 is outside 1 to 32767\ninfo: HUE.DAT: 37 bytes used by no record\n"},
+        CheckCase{
+            "zero_index",
+            {std::string(60, '\0'), Text(test::DataFileImage({kA})), std::nullopt},
+            "HUE.IDX: holds no listing (its first 52 bytes are zero), so the editor takes it for missing\n"
+            "HUE.IDX: record count 0 is outside 1 to 32767\n"
+            "info: HUE.DAT: 37 bytes used by no record\n"},
+        CheckCase{
+            "negative_count", Files(-3, {{1, "ABC"}}, {kA}),
+            "HUE.IDX: record count -3 is outside 1 to 32767\ninfo: HUE.DAT: 37 bytes used by no record\n"},
         CheckCase{"index_records_missing", Files(3, {{1, "ABC"}}, {kA}),
                   "record 2: index records 2 to 3 are missing: HUE.IDX is 77 bytes, 155 needed\n"
                   "info: HUE.DAT: 0 bytes used by no record\n"},
@@ -76,8 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"no_data_position", Files(3, {{1, "ABC"}, {0, "DEF"}, {-5, "GHI"}}, {kA}),
                   "record 2: DataPos 0 is 0 or less\nrecord 3: DataPos -5 is 0 or less\n"
                   "info: HUE.DAT: 0 bytes used by no record\n"},
-        CheckCase{"data_cut_short", {Text(test::IndexImage(2, {{1, "ABC"}, {38, "DEF"}})),
-                                     Text(test::DataFileImage({kA, kB})).substr(0, 40), std::nullopt},
+        CheckCase{"data_cut_short",
+                  {Text(test::IndexImage(2, {{1, "ABC"}, {38, "DEF"}})),
+                   Text(test::DataFileImage({kA, kB})).substr(0, 40), std::nullopt},
                   "record 2: data record at DataPos 38 does not fit in HUE.DAT (40 bytes)\n"
                   "info: HUE.DAT: 0 bytes used by no record\n"},
         CheckCase{"data_far_away", Files(1, {{1000, "ABC"}}, {kA}),
@@ -99,12 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "record 1: ColorKode code 2 is 45, outside 0 to 31\n"
                   "record 1: ColorKode code 3 is -1, outside 0 to 31\n"
                   "info: HUE.DAT: 0 bytes used by no record\n"},
-        CheckCase{"date_of_zero_bytes", Files(1, {{1, "ABC"}}, {{0, "|01", std::string(10, '\0')}}),
-                  "record 1: last changed \"\" is not mm-dd-yyyy\ninfo: HUE.DAT: 0 bytes used by no record\n"},
-        CheckCase{"handles", Files(4, {{1, "abc"}, {38, "   "}, {75, "ABC"}, {112, std::string(35, '\0')}},
-                                   {kA, kA, kA, kA}),
-                  "record 2: empty handle\nrecord 3: same handle as record 1\nrecord 4: empty handle\n"
-                  "info: HUE.DAT: 0 bytes used by no record\n"},
+        CheckCase{
+            "date_of_zero_bytes", Files(1, {{1, "ABC"}}, {{0, "|01", std::string(10, '\0')}}),
+            "record 1: last changed \"\" is not mm-dd-yyyy\ninfo: HUE.DAT: 0 bytes used by no record\n"},
+        CheckCase{
+            "handles",
+            Files(4, {{1, "abc"}, {38, "   "}, {75, "ABC"}, {112, std::string(35, '\0')}}, {kA, kA, kA, kA}),
+            "record 2: empty handle\nrecord 3: same handle as record 1\nrecord 4: empty handle\n"
+            "info: HUE.DAT: 0 bytes used by no record\n"},
         CheckCase{"journal_left", WithJournal(Files(1, {{1, "ABC"}}, {kA})),
                   "HUE.JNL: a journal was left behind by an update that did not finish\n"
                   "info: HUE.DAT: 0 bytes used by no record\n"}),

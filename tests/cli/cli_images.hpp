@@ -11,7 +11,9 @@
 
 namespace hued::test {
 
-inline std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+inline std::string Text(const Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 inline ListingImage ImageOf(int16_t count, const std::vector<SlotImage>& slots,
                             const std::vector<DataImage>& data) {

@@ -11,7 +11,9 @@
 namespace hued {
 namespace {
 
-CommandLineChoice Read(const std::vector<std::string>& args) { return ReadCommandLine(args, "1.0.0"); }
+CommandLineChoice Read(const std::vector<std::string>& args) {
+  return ReadCommandLine(args, "1.0.0");
+}
 
 TEST(CommandLine, NoArgumentsIsTheEditorInThisDirectory) {
   const CommandLineChoice choice = Read({});
@@ -56,61 +58,75 @@ TEST_P(RunCases, AskForTheCommandWithItsOptions) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, RunCases,
     ::testing::Values(
-        RunCase{"editor_elsewhere", {"-C", "/tmp/x"}, Request(Command::Editor, [](auto& r) { r.directory = "/tmp/x"; })},
-        RunCase{"long_directory", {"--directory=d", "list"},
+        RunCase{"editor_elsewhere",
+                {"-C", "/tmp/x"},
+                Request(Command::Editor, [](auto& r) { r.directory = "/tmp/x"; })},
+        RunCase{"long_directory",
+                {"--directory=d", "list"},
                 Request(Command::List, [](auto& r) { r.directory = "d"; })},
-        RunCase{"directory_after_command", {"list", "-C", "d"},
+        RunCase{"directory_after_command",
+                {"list", "-C", "d"},
                 Request(Command::List, [](auto& r) { r.directory = "d"; })},
         RunCase{"end_of_options_alone", {"--"}, Request(Command::Editor)},
-        RunCase{"list_filters", {"list", "--color=never", "--active", "--handle", "bob"},
+        RunCase{"list_filters",
+                {"list", "--color=never", "--active", "--handle", "bob"},
                 Request(Command::List,
                         [](auto& r) {
                           r.color = ColorChoice::Never;
                           r.activeOnly = true;
                           r.handlePart = "bob";
                         })},
-        RunCase{"list_color_always", {"list", "--color", "always", "--inactive"},
+        RunCase{"list_color_always",
+                {"list", "--color", "always", "--inactive"},
                 Request(Command::List,
                         [](auto& r) {
                           r.color = ColorChoice::Always;
                           r.inactiveOnly = true;
                         })},
         RunCase{"check_json", {"check", "--json"}, Request(Command::Check, [](auto& r) { r.json = true; })},
-        RunCase{"export_default_csv", {"export"},
+        RunCase{"export_default_csv",
+                {"export"},
                 Request(Command::Export, [](auto& r) { r.format = TransferFormat::Csv; })},
-        RunCase{"export_json_by_name", {"export", "-o", "out.JSON"},
+        RunCase{"export_json_by_name",
+                {"export", "-o", "out.JSON"},
                 Request(Command::Export,
                         [](auto& r) {
                           r.format = TransferFormat::Json;
                           r.outputFile = "out.JSON";
                         })},
-        RunCase{"export_format_wins", {"export", "--format", "csv", "--output=x.json"},
+        RunCase{"export_format_wins",
+                {"export", "--format", "csv", "--output=x.json"},
                 Request(Command::Export,
                         [](auto& r) {
                           r.format = TransferFormat::Csv;
                           r.outputFile = "x.json";
                         })},
-        RunCase{"import_stdin", {"import", "-"},
+        RunCase{"import_stdin",
+                {"import", "-"},
                 Request(Command::Import,
                         [](auto& r) {
                           r.format = TransferFormat::Csv;
                           r.inputFile = "-";
                         })},
-        RunCase{"import_replace_json", {"import", "--replace", "a.json"},
+        RunCase{"import_replace_json",
+                {"import", "--replace", "a.json"},
                 Request(Command::Import,
                         [](auto& r) {
                           r.format = TransferFormat::Json;
                           r.replace = true;
                           r.inputFile = "a.json";
                         })},
-        RunCase{"import_dash_name_after_end_of_options", {"import", "--format=json", "--", "--odd"},
+        RunCase{"import_dash_name_after_end_of_options",
+                {"import", "--format=json", "--", "--odd"},
                 Request(Command::Import,
                         [](auto& r) {
                           r.format = TransferFormat::Json;
                           r.inputFile = "--odd";
                         })},
         RunCase{"compact", {"compact"}, Request(Command::Compact)},
-        RunCase{"restore", {"-C", "d", "restore"}, Request(Command::Restore, [](auto& r) { r.directory = "d"; })}),
+        RunCase{"restore",
+                {"-C", "d", "restore"},
+                Request(Command::Restore, [](auto& r) { r.directory = "d"; })}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedCase {
@@ -132,23 +148,32 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedCase{"unknown_option", {"--helpme"}, "hued: unknown option '--helpme'\nTry 'hued --help'.\n"},
         RefusedCase{"unknown_command", {"frob"}, "hued: unknown command 'frob'\nTry 'hued --help'.\n"},
-        RefusedCase{"file_name_as_command", {"HUE.IDX"}, "hued: unknown command 'HUE.IDX'\nTry 'hued --help'.\n"},
+        RefusedCase{
+            "file_name_as_command", {"HUE.IDX"}, "hued: unknown command 'HUE.IDX'\nTry 'hued --help'.\n"},
         RefusedCase{"empty_argument", {""}, "hued: unknown command ''\nTry 'hued --help'.\n"},
-        RefusedCase{"command_after_end_of_options", {"--", "list"},
+        RefusedCase{"command_after_end_of_options",
+                    {"--", "list"},
                     "hued: unexpected argument 'list' after '--'\nTry 'hued --help'.\n"},
-        RefusedCase{"unknown_option_of_a_command", {"list", "--json"},
+        RefusedCase{"unknown_option_of_a_command",
+                    {"list", "--json"},
                     "hued: unknown option '--json'\nTry 'hued list --help'.\n"},
-        RefusedCase{"extra_argument", {"compact", "now"},
+        RefusedCase{"extra_argument",
+                    {"compact", "now"},
                     "hued: unexpected argument 'now'\nTry 'hued compact --help'.\n"},
-        RefusedCase{"two_files", {"import", "a", "b"}, "hued: unexpected argument 'b'\nTry 'hued import --help'.\n"},
+        RefusedCase{
+            "two_files", {"import", "a", "b"}, "hued: unexpected argument 'b'\nTry 'hued import --help'.\n"},
         RefusedCase{"no_file", {"import"}, "hued: FILE is required\nTry 'hued import --help'.\n"},
-        RefusedCase{"bad_color", {"list", "--color=pink"},
+        RefusedCase{"bad_color",
+                    {"list", "--color=pink"},
                     "hued: --color: pink not in {auto,always,never}\nTry 'hued list --help'.\n"},
-        RefusedCase{"bad_format", {"export", "--format", "xml"},
+        RefusedCase{"bad_format",
+                    {"export", "--format", "xml"},
                     "hued: --format: xml not in {csv,json}\nTry 'hued export --help'.\n"},
-        RefusedCase{"both_filters", {"list", "--active", "--inactive"},
+        RefusedCase{"both_filters",
+                    {"list", "--active", "--inactive"},
                     "hued: --active excludes --inactive\nTry 'hued list --help'.\n"},
-        RefusedCase{"directory_without_dir", {"-C"},
+        RefusedCase{"directory_without_dir",
+                    {"-C"},
                     "hued: --directory: 1 required DIR missing\nTry 'hued --help'.\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -205,13 +230,17 @@ TEST_P(CommandHelp, StartsWithItsUsageAndNamesItsOptionsAndExitStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CommandHelp,
-    ::testing::Values(
-        CommandHelpCase{"list", "list [--color=WHEN] [--active|--inactive] [--handle TEXT]",
-                        {"--color WHEN", "--active", "--inactive", "--handle TEXT"}},
-        CommandHelpCase{"check", "check [--json]", {"--json"}},
-        CommandHelpCase{"export", "export [--format csv|json] [-o FILE]", {"--format FORMAT", "-o,--output FILE"}},
-        CommandHelpCase{"import", "import [--format csv|json] [--replace] FILE|-", {"--format FORMAT", "--replace"}},
-        CommandHelpCase{"compact", "compact", {}}, CommandHelpCase{"restore", "restore", {}}),
+    ::testing::Values(CommandHelpCase{"list",
+                                      "list [--color=WHEN] [--active|--inactive] [--handle TEXT]",
+                                      {"--color WHEN", "--active", "--inactive", "--handle TEXT"}},
+                      CommandHelpCase{"check", "check [--json]", {"--json"}},
+                      CommandHelpCase{"export",
+                                      "export [--format csv|json] [-o FILE]",
+                                      {"--format FORMAT", "-o,--output FILE"}},
+                      CommandHelpCase{"import",
+                                      "import [--format csv|json] [--replace] FILE|-",
+                                      {"--format FORMAT", "--replace"}},
+                      CommandHelpCase{"compact", "compact", {}}, CommandHelpCase{"restore", "restore", {}}),
     [](const auto& info) { return std::string(info.param.command); });
 
 }  // namespace

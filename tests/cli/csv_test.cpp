@@ -7,7 +7,9 @@
 
 namespace hued {
 
-inline bool operator==(const CsvRow& a, const CsvRow& b) { return a.line == b.line && a.fields == b.fields; }
+inline bool operator==(const CsvRow& a, const CsvRow& b) {
+  return a.line == b.line && a.fields == b.fields;
+}
 inline void PrintTo(const CsvRow& row, std::ostream* os) {
   *os << "line " << row.line << ":";
   for (const std::string& f : row.fields) *os << " [" << f << "]";
@@ -55,7 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"empty_lines_skipped", "a\r\n\r\n\nb\r\n", {{1, {"a"}}, {4, {"b"}}}, "", 0},
         ReadCase{"blanks_kept", " a , b \r\n", {{1, {" a ", " b "}}}, "", 0},
         ReadCase{"unclosed_quote", "h\r\n\"abc\r\ndef\r\n", {}, "a quoted field is not closed", 2},
-        ReadCase{"quote_inside_plain", "h\r\nab\"c\r\n", {}, "a quote inside a field that does not start with one", 2},
+        ReadCase{"quote_inside_plain",
+                 "h\r\nab\"c\r\n",
+                 {},
+                 "a quote inside a field that does not start with one",
+                 2},
         ReadCase{"text_after_quote", "h\r\n\"ab\"c,d\r\n", {}, "text after a closing quote", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 

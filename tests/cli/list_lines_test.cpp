@@ -55,17 +55,16 @@ TEST_P(Filters, KeepOnlyTheMatchingRecords) {
   EXPECT_EQ(kept, GetParam().numbers);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, Filters,
-    ::testing::Values(FilterCase{"none", false, false, nullptr, {1, 2, 3}},
-                      FilterCase{"active", true, false, nullptr, {1}},
-                      FilterCase{"inactive", false, true, nullptr, {2}},
-                      FilterCase{"handle_any_case", false, false, "ong", {2}},
-                      FilterCase{"handle_part_of_several", false, false, "c", {1, 3}},
-                      FilterCase{"handle_glyph", false, false, "\x82", {3}},
-                      FilterCase{"handle_and_active", true, false, "c", {1}},
-                      FilterCase{"handle_none", false, false, "xyz", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, Filters,
+                         ::testing::Values(FilterCase{"none", false, false, nullptr, {1, 2, 3}},
+                                           FilterCase{"active", true, false, nullptr, {1}},
+                                           FilterCase{"inactive", false, true, nullptr, {2}},
+                                           FilterCase{"handle_any_case", false, false, "ong", {2}},
+                                           FilterCase{"handle_part_of_several", false, false, "c", {1, 3}},
+                                           FilterCase{"handle_glyph", false, false, "\x82", {3}},
+                                           FilterCase{"handle_and_active", true, false, "c", {1}},
+                                           FilterCase{"handle_none", false, false, "xyz", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ColorCase {
   const char* name;
@@ -84,22 +83,21 @@ TEST_P(Colors, DrawEachCharacterAsThePreviewColoursIt) {
 // 5 magenta 35, 6 brown 33, 7 grey 37; 8-15 the same at 90-97; 16-31 blink.
 INSTANTIATE_TEST_SUITE_P(
     Handles, Colors,
-    ::testing::Values(
-        ColorCase{"four_codes", "ABCDE", "|15|04|07|09",
-                  "\x1b[0;97mA\x1b[0;31mB\x1b[0;37mC\x1b[0;94mD\x1b[0;97mE\x1b[0m"},
-        ColorCase{"one_code", "ABC", "|12", "\x1b[0;91mABC\x1b[0m"},
-        ColorCase{"blinking", "AB", "|31|20", "\x1b[0;5;97mA\x1b[0;5;31mB\x1b[0m"},
-        ColorCase{"blank_keeps_colour", "A B", "|02|03", "\x1b[0;32mA \x1b[0;36mB\x1b[0m"},
-        ColorCase{"no_code_is_grey", "AB", "", "\x1b[0;37mAB\x1b[0m"},
-        ColorCase{"out_of_range_sets_nothing", "ABC", "|45|06", "A\x1b[0;33mBC\x1b[0m"},
-        ColorCase{"glyphs_in_utf8", "\x82\x01", "|14", "\x1b[0;93m\xC3\xA9\xE2\x98\xBA\x1b[0m"},
-        ColorCase{"colour_zero", "A", "|00", "\x1b[0;30mA\x1b[0m"}),
+    ::testing::Values(ColorCase{"four_codes", "ABCDE", "|15|04|07|09",
+                                "\x1b[0;97mA\x1b[0;31mB\x1b[0;37mC\x1b[0;94mD\x1b[0;97mE\x1b[0m"},
+                      ColorCase{"one_code", "ABC", "|12", "\x1b[0;91mABC\x1b[0m"},
+                      ColorCase{"blinking", "AB", "|31|20", "\x1b[0;5;97mA\x1b[0;5;31mB\x1b[0m"},
+                      ColorCase{"blank_keeps_colour", "A B", "|02|03", "\x1b[0;32mA \x1b[0;36mB\x1b[0m"},
+                      ColorCase{"no_code_is_grey", "AB", "", "\x1b[0;37mAB\x1b[0m"},
+                      ColorCase{"out_of_range_sets_nothing", "ABC", "|45|06", "A\x1b[0;33mBC\x1b[0m"},
+                      ColorCase{"glyphs_in_utf8", "\x82\x01", "|14", "\x1b[0;93m\xC3\xA9\xE2\x98\xBA\x1b[0m"},
+                      ColorCase{"colour_zero", "A", "|00", "\x1b[0;30mA\x1b[0m"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ListLines, ColoursOnlyTheHandleAndNeverItsPadding) {
-  const std::string lines = ListLines(test::ShownRecordsOf(test::ImageOf({{"AB", "|12", 0, "12-22-2026"},
-                                                                          {"ABCD", "|01", 0, "12-22-2026"}})),
-                                      true);
+  const std::string lines = ListLines(
+      test::ShownRecordsOf(test::ImageOf({{"AB", "|12", 0, "12-22-2026"}, {"ABCD", "|01", 0, "12-22-2026"}})),
+      true);
   EXPECT_EQ(lines,
             "1  \x1b[0;91mAB\x1b[0m    Yes  12-22-2026  |12\n"
             "2  \x1b[0;34mABCD\x1b[0m  Yes  12-22-2026  |01\n");

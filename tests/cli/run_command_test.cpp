@@ -19,10 +19,10 @@ namespace {
 
 using test::Bytes;
 using test::DataImage;
+using test::FileCall;
 using test::ReadFileBytes;
 using test::ScratchDir;
 using test::SlotImage;
-using test::FileCall;
 using test::WriteFileBytes;
 
 struct Captured {
@@ -129,17 +129,31 @@ const std::string kNul(35, '\0');
 
 INSTANTIATE_TEST_SUITE_P(
     Listings, CompactCases,
-    ::testing::Values(
-        CompactCase{"already_compact", 2, {{1, "A"}, {38, "B"}}, {kA, kB},
-                    "Gave back 0 bytes: HUE.IDX 116 to 116, HUE.DAT 74 to 74.\n"},
-        CompactCase{"after_two_deletes", 2, {{1, "A"}, {38, "B"}, {75, "C"}, {112, kNul}}, {kA, kB, kC, kC},
-                    "Gave back 152 bytes: HUE.IDX 194 to 116, HUE.DAT 148 to 74.\n"},
-        CompactCase{"data_out_of_order", 3, {{75, "A"}, {1, "B"}, {38, "C"}}, {kB, kC, kA},
-                    "Gave back 0 bytes: HUE.IDX 155 to 155, HUE.DAT 111 to 111.\n"},
-        CompactCase{"shared_data_copied_to_both", 2, {{1, "A"}, {1, "B"}}, {kA},
-                    "Gave back -37 bytes: HUE.IDX 116 to 116, HUE.DAT 37 to 74.\n"},
-        CompactCase{"data_beyond_the_end_reads_as_zero", 2, {{1, "A"}, {500, "B"}}, {kA, kB},
-                    "Gave back 0 bytes: HUE.IDX 116 to 116, HUE.DAT 74 to 74.\n"}),
+    ::testing::Values(CompactCase{"already_compact",
+                                  2,
+                                  {{1, "A"}, {38, "B"}},
+                                  {kA, kB},
+                                  "Gave back 0 bytes: HUE.IDX 116 to 116, HUE.DAT 74 to 74.\n"},
+                      CompactCase{"after_two_deletes",
+                                  2,
+                                  {{1, "A"}, {38, "B"}, {75, "C"}, {112, kNul}},
+                                  {kA, kB, kC, kC},
+                                  "Gave back 152 bytes: HUE.IDX 194 to 116, HUE.DAT 148 to 74.\n"},
+                      CompactCase{"data_out_of_order",
+                                  3,
+                                  {{75, "A"}, {1, "B"}, {38, "C"}},
+                                  {kB, kC, kA},
+                                  "Gave back 0 bytes: HUE.IDX 155 to 155, HUE.DAT 111 to 111.\n"},
+                      CompactCase{"shared_data_copied_to_both",
+                                  2,
+                                  {{1, "A"}, {1, "B"}},
+                                  {kA},
+                                  "Gave back -37 bytes: HUE.IDX 116 to 116, HUE.DAT 37 to 74.\n"},
+                      CompactCase{"data_beyond_the_end_reads_as_zero",
+                                  2,
+                                  {{1, "A"}, {500, "B"}},
+                                  {kA, kB},
+                                  "Gave back 0 bytes: HUE.IDX 116 to 116, HUE.DAT 74 to 74.\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Commands, CompactRefusesARecordWithoutDataAndWritesNothing) {
@@ -198,11 +212,12 @@ TEST_P(AllOrNothing, AtEveryFaultTheListingIsTheOldOneAndWithoutFaultTheNewOne) 
 
 INSTANTIATE_TEST_SUITE_P(
     Updates, AllOrNothing,
-    ::testing::Values(FaultSweep{"compact_writes", {"compact"}, FileCall::Write},
-                      FaultSweep{"compact_flushes", {"compact"}, FileCall::Sync},
-                      FaultSweep{"import_writes", {"import", "rows.csv"}, FileCall::Write},
-                      FaultSweep{"import_replace_writes", {"import", "--replace", "rows.csv"}, FileCall::Write},
-                      FaultSweep{"import_replace_renames", {"import", "--replace", "rows.csv"}, FileCall::Rename}),
+    ::testing::Values(
+        FaultSweep{"compact_writes", {"compact"}, FileCall::Write},
+        FaultSweep{"compact_flushes", {"compact"}, FileCall::Sync},
+        FaultSweep{"import_writes", {"import", "rows.csv"}, FileCall::Write},
+        FaultSweep{"import_replace_writes", {"import", "--replace", "rows.csv"}, FileCall::Write},
+        FaultSweep{"import_replace_renames", {"import", "--replace", "rows.csv"}, FileCall::Rename}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Commands, ImportAppendsBehindTheCountReusingTheLeftoverSlot) {
@@ -321,7 +336,8 @@ TEST_P(ListColor, IsOnForATerminalWithoutNoColorOrWhenAskedFor) {
   io.terminal = GetParam().terminal;
   io.noColor = GetParam().noColor;
   ASSERT_EQ(RunCli(listing, io, GetParam().args), 0) << io.err;
-  EXPECT_EQ(io.out, GetParam().colored ? "1  \x1b[0;91mA\x1b[0m  Yes  12-22-2026  |12\n" : "1  A  Yes  12-22-2026  |12\n");
+  EXPECT_EQ(io.out, GetParam().colored ? "1  \x1b[0;91mA\x1b[0m  Yes  12-22-2026  |12\n"
+                                       : "1  A  Yes  12-22-2026  |12\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -352,8 +368,9 @@ TEST_F(Commands, AFailedWriteOfTheOutputIsReported) {
 TEST_F(Commands, ExportToAFileWritesItAndNeverOverAListingFile) {
   Write(1, {{1, "A"}}, {kA});
   ASSERT_EQ(RunCli(listing, io, {"export", "-o", "out.json"}), 0) << io.err;
-  EXPECT_EQ(io.outputs["out.json"],
-            "[\n  {\"handle\":\"A\",\"active\":true,\"colorkode\":\"|01\",\"last_changed\":\"12-22-2026\"}\n]\n");
+  EXPECT_EQ(
+      io.outputs["out.json"],
+      "[\n  {\"handle\":\"A\",\"active\":true,\"colorkode\":\"|01\",\"last_changed\":\"12-22-2026\"}\n]\n");
   EXPECT_EQ(RunCli(listing, io, {"export", "-o", "HUE.DAT"}), 1);
   EXPECT_EQ(io.err, "hued: will not export over the listing's own file HUE.DAT\n");
 }

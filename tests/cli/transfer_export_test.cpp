@@ -28,14 +28,17 @@ TEST(ExportCsv, WritesTheHeaderAndOneQuotedWhereNeededLinePerRecord) {
 }
 
 TEST(ExportJson, WritesOneObjectPerLineWithActiveAsTrueFalseOrNumber) {
-  EXPECT_EQ(ExportJson(test::ShownRecordsOf(kListing)),
-            "[\n"
-            "  {\"handle\":\"ABC\",\"active\":true,\"colorkode\":\"|15|04|07|09\",\"last_changed\":\"12-22-2026\"},\n"
-            "  {\"handle\":\"SMITH, JR \\\"J\\\"\",\"active\":false,\"colorkode\":\"|01\",\"last_changed\":\"01-02-2025\"},\n"
-            "  {\"handle\":\"CAF\xC3\xA9\xE2\x98\xBA\",\"active\":5,\"colorkode\":\"\xE2\x96\x91\xE2\x96\x92\","
-            "\"last_changed\":\"02-29-2024\"},\n"
-            "  {\"handle\":\"PADDED\",\"active\":true,\"colorkode\":\"\",\"last_changed\":\"03-04-2025\"}\n"
-            "]\n");
+  EXPECT_EQ(
+      ExportJson(test::ShownRecordsOf(kListing)),
+      "[\n"
+      "  "
+      "{\"handle\":\"ABC\",\"active\":true,\"colorkode\":\"|15|04|07|09\",\"last_changed\":\"12-22-2026\"},\n"
+      "  {\"handle\":\"SMITH, JR "
+      "\\\"J\\\"\",\"active\":false,\"colorkode\":\"|01\",\"last_changed\":\"01-02-2025\"},\n"
+      "  {\"handle\":\"CAF\xC3\xA9\xE2\x98\xBA\",\"active\":5,\"colorkode\":\"\xE2\x96\x91\xE2\x96\x92\","
+      "\"last_changed\":\"02-29-2024\"},\n"
+      "  {\"handle\":\"PADDED\",\"active\":true,\"colorkode\":\"\",\"last_changed\":\"03-04-2025\"}\n"
+      "]\n");
   EXPECT_EQ(ExportJson({}), "[]\n");
 }
 

@@ -22,7 +22,7 @@ constexpr const char* kToday = "12-22-2026";
 
 struct RowCase {
   const char* name;
-  std::string text;  // the whole file
+  std::string text;                    // the whole file
   std::optional<ImportRecord> record;  // the one record expected, or none
   std::string error;
 };
@@ -43,24 +43,32 @@ const std::string k36 = std::string(36, 'x');
 const std::string k35 = std::string(35, 'x');
 
 class CsvRows : public ::testing::TestWithParam<RowCase> {};
-TEST_P(CsvRows, FollowTheFieldRules) { ExpectReading(TransferFormat::Csv, GetParam()); }
+TEST_P(CsvRows, FollowTheFieldRules) {
+  ExpectReading(TransferFormat::Csv, GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, CsvRows,
     ::testing::Values(
-        RowCase{"plain", kHeader + "abc,Yes,|15|04,01-02-2026\r\n", ImportRecord{"ABC", 0, "|15|04", "01-02-2026"}, ""},
+        RowCase{"plain", kHeader + "abc,Yes,|15|04,01-02-2026\r\n",
+                ImportRecord{"ABC", 0, "|15|04", "01-02-2026"}, ""},
         RowCase{"no_and_number", kHeader + "a,no,,\r\n", ImportRecord{"A", -1, "", kToday}, ""},
         RowCase{"active_number", kHeader + "a,5,|01,\r\n", ImportRecord{"A", 5, "|01", kToday}, ""},
-        RowCase{"active_negative", kHeader + "a,-32768,|01,\r\n", ImportRecord{"A", -32768, "|01", kToday}, ""},
+        RowCase{"active_negative", kHeader + "a,-32768,|01,\r\n", ImportRecord{"A", -32768, "|01", kToday},
+                ""},
         RowCase{"empty_active_is_yes", kHeader + "a,,|01,\r\n", ImportRecord{"A", 0, "|01", kToday}, ""},
         RowCase{"quoted_comma_and_quote", kHeader + "\"a,\"\"b\"\"\",Yes,|01,\r\n",
                 ImportRecord{"A,\"B\"", 0, "|01", kToday}, ""},
         RowCase{"glyphs_upper_case_ascii_only", kHeader + "caf\xC3\xA9\xE2\x98\xBA,Yes,\xE2\x96\x91,\r\n",
                 ImportRecord{"CAF\x82\x01", 0, "\xB0", kToday}, ""},
-        RowCase{"byte_order_mark", "\xEF\xBB\xBF" + kHeader + "a,Yes,,\r\n", ImportRecord{"A", 0, "", kToday}, ""},
-        RowCase{"columns_in_any_order", "colorkode,HANDLE\r\n|03,bob\r\n", ImportRecord{"BOB", 0, "|03", kToday}, ""},
-        RowCase{"handle_35", kHeader + k35 + ",,,\r\n", ImportRecord{std::string(35, 'X'), 0, "", kToday}, ""},
-        RowCase{"handle_36", kHeader + k36 + ",,,\r\n", std::nullopt, "line 2, handle: 36 characters, at most 35"},
+        RowCase{"byte_order_mark", "\xEF\xBB\xBF" + kHeader + "a,Yes,,\r\n", ImportRecord{"A", 0, "", kToday},
+                ""},
+        RowCase{"columns_in_any_order", "colorkode,HANDLE\r\n|03,bob\r\n",
+                ImportRecord{"BOB", 0, "|03", kToday}, ""},
+        RowCase{"handle_35", kHeader + k35 + ",,,\r\n", ImportRecord{std::string(35, 'X'), 0, "", kToday},
+                ""},
+        RowCase{"handle_36", kHeader + k36 + ",,,\r\n", std::nullopt,
+                "line 2, handle: 36 characters, at most 35"},
         RowCase{"handle_36_bytes_35_chars_ok", kHeader + std::string(34, 'x') + "\xC3\xA9,,,\r\n",
                 ImportRecord{std::string(34, 'X') + "\x82", 0, "", kToday}, ""},
         RowCase{"colorkode_26", kHeader + "a,," + std::string(26, '|') + ",\r\n", std::nullopt,
@@ -91,12 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"no_handle_column", "active\r\nYes\r\n", std::nullopt,
                 "line 1: no handle column (the header is handle,active,colorkode,last_changed)"},
         RowCase{"column_twice", "handle,handle\r\n", std::nullopt, "line 1: column \"handle\" given twice"},
-        RowCase{"empty_file", "", std::nullopt, "line 1: no header line (handle,active,colorkode,last_changed)"},
-        RowCase{"unclosed_quote", kHeader + "a,\"Yes\r\n", std::nullopt, "line 2: a quoted field is not closed"}),
+        RowCase{"empty_file", "", std::nullopt,
+                "line 1: no header line (handle,active,colorkode,last_changed)"},
+        RowCase{"unclosed_quote", kHeader + "a,\"Yes\r\n", std::nullopt,
+                "line 2: a quoted field is not closed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class JsonElements : public ::testing::TestWithParam<RowCase> {};
-TEST_P(JsonElements, FollowTheFieldRules) { ExpectReading(TransferFormat::Json, GetParam()); }
+TEST_P(JsonElements, FollowTheFieldRules) {
+  ExpectReading(TransferFormat::Json, GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, JsonElements,
@@ -108,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"text_yes", R"([{"handle":"a","active":"No"}])", ImportRecord{"A", -1, "", kToday}, ""},
         RowCase{"nulls_are_empty", R"([{"handle":"a","active":null,"colorkode":null,"last_changed":null}])",
                 ImportRecord{"A", 0, "", kToday}, ""},
-        RowCase{"escapes_and_glyphs", R"([{"handle":"\"q\",\u263a"}])", ImportRecord{"\"Q\",\x01", 0, "", kToday}, ""},
+        RowCase{"escapes_and_glyphs", R"([{"handle":"\"q\",\u263a"}])",
+                ImportRecord{"\"Q\",\x01", 0, "", kToday}, ""},
         RowCase{"byte_order_mark", "\xEF\xBB\xBF[{\"handle\":\"a\"}]", ImportRecord{"A", 0, "", kToday}, ""},
         RowCase{"line_break", R"([{"handle":"a\nb"}])", std::nullopt,
                 "element 1, handle: U+000A has no code page 437 character"},
@@ -128,14 +141,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "element 1, not an object with the keys handle,active,colorkode,last_changed"},
         RowCase{"not_an_array", R"({"handle":"a"})", std::nullopt, "not a JSON array of records"},
         RowCase{"empty_array", "[]", std::nullopt, ""},
-        RowCase{"broken", R"([{"handle":"a"})", std::nullopt,
-                "not valid JSON: parse error at line 1, column 16: syntax error while parsing array - unexpected "
-                "end of input; expected ']'"}),
+        RowCase{
+            "broken", R"([{"handle":"a"})", std::nullopt,
+            "not valid JSON: parse error at line 1, column 16: syntax error while parsing array - unexpected "
+            "end of input; expected ']'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ImportReading, NamesTheFirstFaultyElementAndKeepsNoRecord) {
-  const ImportReading reading =
-      ReadImport(R"([{"handle":"a"},{"handle":"b"},{"handle":"c","colorkode":7}])", TransferFormat::Json, kToday);
+  const ImportReading reading = ReadImport(R"([{"handle":"a"},{"handle":"b"},{"handle":"c","colorkode":7}])",
+                                           TransferFormat::Json, kToday);
   EXPECT_EQ(reading.error, "element 3, colorkode: 7 is not a text");
   EXPECT_TRUE(reading.records.empty());
 }

@@ -30,9 +30,11 @@ struct CommandRun : ::testing::Test {
   // Four records after a delete: a leftover slot behind the count, glyphs,
   // a comma and quotes, and an Active value the program never writes.
   void WriteOddListing(const std::string& where) {
-    WriteFileBytes(where, "HUE.IDX",
-                   IndexFileBytes(4, {{1, "ABC"}, {38, "SMITH, JR \"J\""}, {75, "CAF\x82\x01"}, {112, "  PAD  "},
-                                      {149, kNulHandle}}));
+    WriteFileBytes(
+        where, "HUE.IDX",
+        IndexFileBytes(
+            4,
+            {{1, "ABC"}, {38, "SMITH, JR \"J\""}, {75, "CAF\x82\x01"}, {112, "  PAD  "}, {149, kNulHandle}}));
     WriteFileBytes(where, "HUE.DAT",
                    DataFileBytes({{0, "|15|04|07|09", "12-22-2026"},
                                   {-1, "|01", "01-02-2025"},
@@ -114,20 +116,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StatusCase{"list", {"list"}, 0, ""}, StatusCase{"check_sound", {"check"}, 0, ""},
         StatusCase{"check_damaged", {"-C", "bad", "check"}, 1, ""},
-        StatusCase{"check_unreadable", {"-C", "unreadable", "check"}, 2,
+        StatusCase{"check_unreadable",
+                   {"-C", "unreadable", "check"},
+                   2,
                    "hued: cannot read the listing: HUE.IDX: Is a directory (Path/File access error)\n"},
-        StatusCase{"list_damaged", {"-C", "bad", "list"}, 1, "hued: record 2 has no data: DataPos 0 (see 'hued check')\n"},
-        StatusCase{"export_missing", {"-C", "unreadable", "export"}, 1,
+        StatusCase{"list_damaged",
+                   {"-C", "bad", "list"},
+                   1,
+                   "hued: record 2 has no data: DataPos 0 (see 'hued check')\n"},
+        StatusCase{"export_missing",
+                   {"-C", "unreadable", "export"},
+                   1,
                    "hued: HUE.IDX: Is a directory (Path/File access error)\n"},
-        StatusCase{"import_refused", {"import", "rows.csv"}, 1,
-                   "hued: rows.csv: line 3, active: \"perhaps\" is not Yes, No or a number from -32768 to 32767; "
-                   "nothing was imported\n"},
-        StatusCase{"import_unreadable_file", {"import", "none.csv"}, 1,
+        StatusCase{
+            "import_refused",
+            {"import", "rows.csv"},
+            1,
+            "hued: rows.csv: line 3, active: \"perhaps\" is not Yes, No or a number from -32768 to 32767; "
+            "nothing was imported\n"},
+        StatusCase{"import_unreadable_file",
+                   {"import", "none.csv"},
+                   1,
                    "hued: cannot read none.csv: No such file or directory\n"},
-        StatusCase{"restore_without_backup", {"restore"}, 1,
+        StatusCase{"restore_without_backup",
+                   {"restore"},
+                   1,
                    "hued: there is no backup to restore (HUE.IDX.BAK and HUE.DAT.BAK)\n"},
         StatusCase{"compact_nothing_to_give", {"compact"}, 0, ""},
-        StatusCase{"usage", {"list", "--colour"}, 2, "hued: unknown option '--colour'\nTry 'hued list --help'.\n"}),
+        StatusCase{
+            "usage", {"list", "--colour"}, 2, "hued: unknown option '--colour'\nTry 'hued list --help'.\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandRun, AFailedWriteOfTheListIsReportedWithStatus1) {
@@ -150,7 +167,8 @@ TEST(CommandInATerminal, PrintsTheColouredListWithoutTakingTheScreenOver) {
   EXPECT_EQ(WaitForExit(*session), 0);
   EXPECT_FALSE(session->altScreen);
   // Colour on by itself in a terminal: A light red, B blue, then reset.
-  EXPECT_NE(session->output.find("1  \x1b[0;91mA\x1b[0;34mB\x1b[0m  Yes  12-22-2026  |12|01"), std::string::npos)
+  EXPECT_NE(session->output.find("1  \x1b[0;91mA\x1b[0;34mB\x1b[0m  Yes  12-22-2026  |12|01"),
+            std::string::npos)
       << session->output;
   EXPECT_EQ(session->output.find("\x1b[?1049h"), std::string::npos);
   EXPECT_EQ(CellAt(*session, 1, 4).fg, 9);  // light red on the terminal's palette

@@ -51,10 +51,14 @@ TEST_F(HelpAndVersion, HelpNamesTheFilesTheKeysAndTheOptions) {
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(run.out.starts_with("Usage: hued [-C DIR] [COMMAND] [OPTIONS]\n")) << run.out;
-    for (const char* needed : {"HUE.IDX", "HUE.DAT", "current directory", "ColorKode", "--help", "--version",
-                               "--directory", "list", "check", "export", "import", "compact", "restore",
-                               "V  view", "W  wipe", "Q  quit", "[  back", "]  forward", "A  add", "D  delete",
-                               "E  edit", "Q  save", "hued(1)"}) {
+    for (const char* needed : {"HUE.IDX",     "HUE.DAT",   "current directory",
+                               "ColorKode",   "--help",    "--version",
+                               "--directory", "list",      "check",
+                               "export",      "import",    "compact",
+                               "restore",     "V  view",   "W  wipe",
+                               "Q  quit",     "[  back",   "]  forward",
+                               "A  add",      "D  delete", "E  edit",
+                               "Q  save",     "hued(1)"}) {
       EXPECT_NE(run.out.find(needed), std::string::npos) << "missing " << needed << " in\n" << run.out;
     }
     for (const std::string& line : Lines(run.out)) EXPECT_LE(line.size(), 79u) << line;
