@@ -41,8 +41,17 @@ void Pad(std::string& line, size_t shown, size_t width) {
   if (shown < width) line.append(width - shown, ' ');
 }
 
+void AppendGlyph(std::string& out, char byte) {
+  // Printable ASCII is its own glyph; only the rest needs the table.
+  if (byte >= 0x20 && byte < 0x7F) {
+    out += byte;
+  } else {
+    AppendUtf8(out, kCp437Glyphs[static_cast<unsigned char>(byte)]);
+  }
+}
+
 void AppendGlyphs(std::string& out, std::string_view bytes) {
-  for (const char b : bytes) AppendUtf8(out, kCp437Glyphs[static_cast<unsigned char>(b)]);
+  for (const char b : bytes) AppendGlyph(out, b);
 }
 
 const std::string& SgrFor(int color) {
@@ -62,7 +71,7 @@ void AppendColored(std::string& out, std::string_view text, std::string_view col
       current = colors[at];
       out += SgrFor(current);
     }
-    AppendUtf8(out, kCp437Glyphs[static_cast<unsigned char>(text[at])]);
+    AppendGlyph(out, text[at]);
   }
   if (current != kColorUnchanged) out += kReset;
 }
