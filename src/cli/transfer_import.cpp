@@ -244,7 +244,7 @@ bool RawFromJson(const Json& item, RawRecord& raw, std::string& error) {
 }
 
 // The reader's message without its "[json.exception...] " prefix.
-std::string JsonFault(const Json::parse_error& fault) {
+std::string JsonFault(const Json::exception& fault) {
   const std::string what = fault.what();
   const size_t end = what.find("] ");
   return end == std::string::npos ? what : what.substr(end + 2);
@@ -255,7 +255,8 @@ ImportReading ReadJsonImport(std::string_view text, std::string_view today) {
   Json document;
   try {
     document = Json::parse(text);
-  } catch (const Json::parse_error& fault) {
+  } catch (const Json::exception& fault) {
+    // Not only syntax: a number too large for any type is refused as well.
     result.error = "not valid JSON: " + JsonFault(fault);
     return result;
   }
