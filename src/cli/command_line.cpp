@@ -49,8 +49,8 @@ const CommandText kCommands[] = {
     {Command::List, "list", "list [--color=WHEN] [--active|--inactive] [--handle TEXT]",
      "print one line per record",
      "Prints one line per record: number, handle, Active, last changed and\n"
-     "ColorKode, in aligned columns. With colour, each handle is drawn in the\n"
-     "colours its ColorKode gives it, as the editor's preview does.\n"
+     "ColorKode, in aligned columns. With color, each handle is drawn in the\n"
+     "colors its ColorKode gives it, as the editor's preview does.\n"
      "Exit status: 0 listed, 1 the listing is missing or damaged.\n"},
     {Command::Check, "check", "check [--json]", "report every problem of the listing files",
      "Reads HUE.IDX and HUE.DAT and prints every problem found, one line each\n"

@@ -123,7 +123,7 @@ std::string ListLines(const std::vector<ShownRecord>& records, bool color) {
 }
 
 std::string SgrOf(int color) {
-  // PC colours 0-7 in ANSI order: black, blue, green, cyan, red, magenta, brown, grey.
+  // PC colors 0-7 in ANSI order: black, blue, green, cyan, red, magenta, brown, grey.
   static constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
   const int base = color & 7;
   const bool bright = (color & 8) != 0;

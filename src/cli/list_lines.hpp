@@ -1,8 +1,8 @@
 // The lines of "hued list": one per record, number, handle, Active, last
 // changed and ColorKode, in aligned columns two blanks apart, in UTF-8.
-// With colour, each character of the handle is drawn in the colour the
-// preview would give it (colours 16-31 blink, as SGR 5), and the padding
-// after the handle is never coloured.
+// With color, each character of the handle is drawn in the color the
+// preview would give it (colors 16-31 blink, as SGR 5), and the padding
+// after the handle is never colored.
 
 #pragma once
 
@@ -26,9 +26,9 @@ bool PassesFilter(const ShownRecord& record, const ListFilter& filter);
 
 std::string ListLines(const std::vector<ShownRecord>& records, bool color);
 
-// The escape sequence that sets PC colour 0-31 as the foreground.
+// The escape sequence that sets PC color 0-31 as the foreground.
 std::string SgrOf(int color);
-// `text` (code page 437) in UTF-8 with the colours `colorKode` gives it,
+// `text` (code page 437) in UTF-8 with the colors `colorKode` gives it,
 // ending with the attributes reset.
 std::string ColoredText(std::string_view text, std::string_view colorKode);
 

@@ -1,6 +1,6 @@
-// The reading of a ColorKode's codes and the cycling of their colours over a
+// The reading of a ColorKode's codes and the cycling of their colors over a
 // text. The table, the code count and the slot are locals of one call, so one
-// text can never colour the next.
+// text can never color the next.
 
 #include "preview/color_codes.hpp"
 

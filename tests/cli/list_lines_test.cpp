@@ -1,5 +1,5 @@
 // The lines of "hued list": aligned columns, Active as the viewer shows it,
-// the filters, and the colour bytes each handle gets from its ColorKode.
+// the filters, and the color bytes each handle gets from its ColorKode.
 
 #include "cli/list_lines.hpp"
 
@@ -75,11 +75,11 @@ struct ColorCase {
 
 class Colors : public ::testing::TestWithParam<ColorCase> {};
 
-TEST_P(Colors, DrawEachCharacterAsThePreviewColoursIt) {
+TEST_P(Colors, DrawEachCharacterAsThePreviewColorsIt) {
   EXPECT_EQ(ColoredText(GetParam().text, GetParam().colorKode), GetParam().bytes);
 }
 
-// PC colours to SGR: 0 black 30, 1 blue 34, 2 green 32, 3 cyan 36, 4 red 31,
+// PC colors to SGR: 0 black 30, 1 blue 34, 2 green 32, 3 cyan 36, 4 red 31,
 // 5 magenta 35, 6 brown 33, 7 grey 37; 8-15 the same at 90-97; 16-31 blink.
 INSTANTIATE_TEST_SUITE_P(
     Handles, Colors,
@@ -87,14 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 "\x1b[0;97mA\x1b[0;31mB\x1b[0;37mC\x1b[0;94mD\x1b[0;97mE\x1b[0m"},
                       ColorCase{"one_code", "ABC", "|12", "\x1b[0;91mABC\x1b[0m"},
                       ColorCase{"blinking", "AB", "|31|20", "\x1b[0;5;97mA\x1b[0;5;31mB\x1b[0m"},
-                      ColorCase{"blank_keeps_colour", "A B", "|02|03", "\x1b[0;32mA \x1b[0;36mB\x1b[0m"},
+                      ColorCase{"blank_keeps_color", "A B", "|02|03", "\x1b[0;32mA \x1b[0;36mB\x1b[0m"},
                       ColorCase{"no_code_is_grey", "AB", "", "\x1b[0;37mAB\x1b[0m"},
                       ColorCase{"out_of_range_sets_nothing", "ABC", "|45|06", "A\x1b[0;33mBC\x1b[0m"},
                       ColorCase{"glyphs_in_utf8", "\x82\x01", "|14", "\x1b[0;93m\xC3\xA9\xE2\x98\xBA\x1b[0m"},
-                      ColorCase{"colour_zero", "A", "|00", "\x1b[0;30mA\x1b[0m"}),
+                      ColorCase{"color_zero", "A", "|00", "\x1b[0;30mA\x1b[0m"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ListLines, ColoursOnlyTheHandleAndNeverItsPadding) {
+TEST(ListLines, ColorsOnlyTheHandleAndNeverItsPadding) {
   const std::string lines = ListLines(
       test::ShownRecordsOf(test::ImageOf({{"AB", "|12", 0, "12-22-2026"}, {"ABCD", "|01", 0, "12-22-2026"}})),
       true);

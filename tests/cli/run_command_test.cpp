@@ -2,7 +2,7 @@
 // viewer's own reading shows, imports that are all or nothing (a faulty row,
 // too many records, a failing write at any point), the backup swap of
 // restore, which commands play a journal back and which only report it, and
-// when the list is coloured.
+// when the list is colored.
 
 #include "cli/run_command.hpp"
 

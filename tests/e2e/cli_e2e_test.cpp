@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "hued: there is no backup to restore (HUE.IDX.BAK and HUE.DAT.BAK)\n"},
         StatusCase{"compact_nothing_to_give", {"compact"}, 0, ""},
         StatusCase{
-            "usage", {"list", "--colour"}, 2, "hued: unknown option '--colour'\nTry 'hued list --help'.\n"}),
+            "usage", {"list", "--color"}, 2, "hued: unknown option '--color'\nTry 'hued list --help'.\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandRun, AFailedWriteOfTheListIsReportedWithStatus1) {
@@ -155,7 +155,7 @@ TEST_F(CommandRun, AFailedWriteOfTheListIsReportedWithStatus1) {
   EXPECT_EQ(run.err, "hued: cannot write to standard output\n");
 }
 
-TEST(CommandInATerminal, PrintsTheColouredListWithoutTakingTheScreenOver) {
+TEST(CommandInATerminal, PrintsTheColoredListWithoutTakingTheScreenOver) {
   const std::string dir = MakeScratchDirectory();
   WriteFileBytes(dir, "HUE.IDX", IndexFileBytes(1, {{1, "AB"}}));
   WriteFileBytes(dir, "HUE.DAT", DataFileBytes({{0, "|12|01", "12-22-2026"}}));
@@ -166,7 +166,7 @@ TEST(CommandInATerminal, PrintsTheColouredListWithoutTakingTheScreenOver) {
   auto session = StartSession(options);
   EXPECT_EQ(WaitForExit(*session), 0);
   EXPECT_FALSE(session->altScreen);
-  // Colour on by itself in a terminal: A light red, B blue, then reset.
+  // Color on by itself in a terminal: A light red, B blue, then reset.
   EXPECT_NE(session->output.find("1  \x1b[0;91mA\x1b[0;34mB\x1b[0m  Yes  12-22-2026  |12|01"),
             std::string::npos)
       << session->output;
