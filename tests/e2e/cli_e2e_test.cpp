@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "hued: there is no backup to restore (HUE.IDX.BAK and HUE.DAT.BAK)\n"},
         StatusCase{"compact_nothing_to_give", {"compact"}, 0, ""},
         StatusCase{
-            "usage", {"list", "--color"}, 2, "hued: unknown option '--color'\nTry 'hued list --help'.\n"}),
+            "usage", {"list", "--colors"}, 2, "hued: unknown option '--colors'\nTry 'hued list --help'.\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandRun, AFailedWriteOfTheListIsReportedWithStatus1) {
