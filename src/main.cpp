@@ -1,15 +1,20 @@
-// The program's entry: the command-line options first, then the ncurses
-// terminal device, the system clock and the files of the current directory,
-// handed to the editor. "--help" and "--version" need no terminal; the
-// editor needs one on both standard input and output, and without one it
-// says so on standard error and ends with status 1 before touching any file.
+// The program's entry: the command line first; then "-C DIR" moves into DIR
+// before anything else is touched, so the editor and every command work on
+// the files there, and relative names given to a command are taken from
+// there too. A command runs over the standard streams and never looks at the
+// terminal. Without a command the ncurses terminal device, the system clock
+// and the files of the current directory are handed to the editor, which
+// needs a terminal on both standard input and output; without one it says so
+// on standard error and ends with status 1 before touching any file.
 // After a fatal report, once the terminal is restored, standard error gets
 // one line naming the file that failed and the system's reason.
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -19,6 +24,7 @@
 #include "base/exit_status.hpp"
 #include "base/failure_text.hpp"
 #include "cli/command_line.hpp"
+#include "cli/run_command.hpp"
 #include "console/console.hpp"
 #include "console/program_exit.hpp"
 #include "listing/file_service.hpp"
@@ -46,22 +52,37 @@ hued::Position CursorAfterLastOutput(const hued::Console& con) {
   return con.cursor;
 }
 
+// Ends with an error line when DIR cannot be entered.
+bool EnterDirectory(const std::string& dir) {
+  if (dir.empty() || chdir(dir.c_str()) == 0) return true;
+  std::fprintf(stderr, "hued: cannot change to directory '%s': %s\n", dir.c_str(), std::strerror(errno));
+  return false;
+}
+
+int RunCommandHere(const hued::CommandRequest& request) {
+  hued::Listing listing;
+  listing.files = hued::PosixFileService(".");
+  listing.clock = hued::SystemClock();
+  hued::CommandIo io = hued::StandardCommandIo();
+  return hued::RunCommand(request, listing, io);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const hued::CommandLineChoice choice =
-      hued::ReadCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+      hued::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc), HUED_VERSION);
   switch (choice.action) {
-    case hued::CommandLineAction::ShowHelp:
-      return PrintAndEnd(hued::UsageText());
-    case hued::CommandLineAction::ShowVersion:
-      return PrintAndEnd(hued::VersionText(HUED_VERSION));
+    case hued::CommandLineAction::Print:
+      return PrintAndEnd(choice.text);
     case hued::CommandLineAction::Refuse:
-      std::fputs(choice.refusal.c_str(), stderr);
+      std::fputs(choice.text.c_str(), stderr);
       return hued::kExitUsage;
-    case hued::CommandLineAction::RunEditor:
+    case hued::CommandLineAction::Run:
       break;
   }
+  if (!EnterDirectory(choice.request.directory)) return hued::kExitFailure;
+  if (choice.request.command != hued::Command::Editor) return RunCommandHere(choice.request);
   if (isatty(STDIN_FILENO) == 0) {
     std::fprintf(stderr, "hued: standard input is not a terminal\n");
     return hued::kExitFailure;

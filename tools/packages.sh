@@ -3,12 +3,12 @@
 # apt-get when run as root or names them and fails otherwise.
 
 # The program alone: a C++20 compiler, CMake 3.25 or newer (Debian 12 has
-# 3.25.1), pkg-config, ncursesw and CLI11 for the command line.
-HUED_BUILD_PACKAGES=(g++ cmake pkg-config libncurses-dev libcli11-dev)
-# Everything tools/test.sh builds and runs: GoogleTest, Google Benchmark, the
-# end-to-end tests (libvterm, faketime, strace) and the JSON export.
-HUED_TEST_PACKAGES=("${HUED_BUILD_PACKAGES[@]}" libgtest-dev libbenchmark-dev libvterm-dev faketime
-  nlohmann-json3-dev strace)
+# 3.25.1), pkg-config, ncursesw, and CLI11 and nlohmann-json for the
+# command line and its JSON.
+HUED_BUILD_PACKAGES=(g++ cmake pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev)
+# Everything tools/test.sh builds and runs: GoogleTest, Google Benchmark and
+# the end-to-end tests (libvterm, faketime, strace).
+HUED_TEST_PACKAGES=("${HUED_BUILD_PACKAGES[@]}" libgtest-dev libbenchmark-dev libvterm-dev faketime strace)
 # The sanitizer and fuzz builds use clang and its runtime libraries.
 HUED_CLANG_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -4,7 +4,9 @@
 # idle CPU and output, the viewer in a full listing) and the listing storage
 # and in-process viewer (hued_bench, Google Benchmark; each update on this
 # machine's disk, /var/tmp, and on a tmpfs, /dev/shm), and prints one table
-# in Markdown with the date and the machine it was measured on.
+# in Markdown with the date and the machine it was measured on. The
+# command-line tools are measured through the real binary as well
+# (hued_cli_bench), on the disk (/var/tmp) and on a tmpfs (/dev/shm).
 #
 #   tools/perf-report.sh                   the full run (about a minute)
 #   tools/perf-report.sh --seconds 2       options go to hued_terminal_bench
@@ -28,7 +30,15 @@ echo "== listing storage and in-process viewer" >&2
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_out="$out/storage.json" --benchmark_out_format=json >&2
 
+echo "== the command-line tools, through the real binary" >&2
+TMPDIR=/var/tmp "$build/bench/hued_cli_bench" --summary "$out/cli.txt" >&2
+TMPDIR=/dev/shm "$build/bench/hued_cli_bench" --summary "$out/cli-tmpfs.txt" >&2
+
 figure() { awk -v name="$1" '$1 == name { print $2 }' "$out/terminal.txt"; }
+cli() { awk -v name="$1" '$1 == name { print $2 }' "$out/cli$2.txt"; }
+cli_row() {
+  echo "| \`hued $1\`, 32767 records | $(fmt %.1f "$(cli "$2")") ms (median; max $(fmt %.1f "$(cli "$2_max")") ms; tmpfs $(fmt %.1f "$(cli "$2" -tmpfs)") ms) | $3 |"
+}
 # The median over the repetitions, in milliseconds; $2 is the argument:
 # 0 for the disk, 1 for the tmpfs, "" for a benchmark without one.
 benchmark_ms() {
@@ -72,4 +82,10 @@ Measured $(date -u +%Y-%m-%d) on ${machine:-an unknown CPU}, $(nproc) cores, wit
 | What a drawing adds with no journal (shared lock, one failed open) | $read_lock_us µs, tmpfs $read_lock_tmpfs_us µs | not measurable against the redraw |
 | Append to 32766 records (journaled, flushed) | $(fmt %.2f "$append_ms") ms, tmpfs $(fmt %.2f "$append_tmpfs_ms") ms | < 5 ms |
 | Find by handle through 32767 records, no match | $(fmt %.2f "$find_ms") ms (with opening and closing the files $(fmt %.2f "$find_with_files_ms") ms) | < 5 ms |
+$(cli_row "list --color=always" cli_list_ms "< 50 ms")
+$(cli_row check cli_check_ms "< 50 ms")
+$(cli_row export cli_export_csv_ms "< 50 ms")
+$(cli_row "export --format=json" cli_export_json_ms "")
+$(cli_row "import --replace" cli_import_ms "< 300 ms")
+$(cli_row "compact (every record moves)" cli_compact_ms "< 100 ms")
 TABLE

@@ -1,30 +1,57 @@
-// The program's few command-line options. With no argument the program is
-// the editor; "--help" and "--version" print to standard output and end
-// with status 0; anything else is refused with a one-line message and the
-// usage hint, for standard error, and status 2. The options are read before
-// the terminal is looked at, so they work without one.
+// The command line: hued [-C DIR] [COMMAND] [OPTIONS]. Without a command the
+// program is the editor; with one it is a command-line tool over the same
+// listing files that needs no terminal. "-h"/"--help" (for the program or a
+// command) and "-V"/"--version" print to standard output and end with status
+// 0; a line that cannot be run is refused with one line and a hint on
+// standard error and status 2. Reading the line touches nothing: no file, no
+// directory, no terminal.
 
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/transfer_format.hpp"
+
 namespace hued {
 
-enum class CommandLineAction { RunEditor, ShowHelp, ShowVersion, Refuse };
+enum class Command { Editor, List, Check, Export, Import, Compact, Restore };
+enum class ColorChoice { Auto, Always, Never };
+
+struct CommandRequest {
+  Command command = Command::Editor;
+  std::string directory;  // -C DIR; empty: where the program was started
+  // list
+  ColorChoice color = ColorChoice::Auto;
+  bool activeOnly = false;
+  bool inactiveOnly = false;
+  std::optional<std::string> handlePart;  // UTF-8, as typed
+  // check
+  bool json = false;
+  // export and import; nullopt: from the file name, else CSV
+  std::optional<TransferFormat> format;
+  std::string outputFile;  // export; empty: standard output
+  std::string inputFile;   // import; "-": standard input
+  bool replace = false;    // import
+};
+
+enum class CommandLineAction { Run, Print, Refuse };
 
 struct CommandLineChoice {
-  CommandLineAction action = CommandLineAction::RunEditor;
-  // For Refuse: the message line and the hint, each ending its line.
-  std::string refusal;
+  CommandLineAction action = CommandLineAction::Run;
+  CommandRequest request;  // for Run
+  // For Print: the help or version text. For Refuse: the message line and
+  // the hint, each ending its line.
+  std::string text;
 };
 
 // `args` are the arguments after the program name.
-CommandLineChoice ReadCommandLine(const std::vector<std::string_view>& args);
+CommandLineChoice ReadCommandLine(const std::vector<std::string>& args, std::string_view version);
 
-std::string UsageText();
-// "hued 1.0.0" and a line end.
-std::string VersionText(std::string_view version);
+// The format a file name suggests: JSON for a name ending in ".json" (any
+// case), CSV for anything else.
+TransferFormat FormatForName(std::string_view name);
 
 }  // namespace hued

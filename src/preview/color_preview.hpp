@@ -7,14 +7,11 @@
 #include <string_view>
 
 #include "console/console.hpp"
+#include "preview/color_codes.hpp"
 
 namespace hued {
 
 inline constexpr std::string_view kSampleSentence = "This is what this users ColorKode would look like";
-// Codes past this many in one ColorKode are not used.
-inline constexpr int kColorTableSlots = 10;
-// The colour of the whole sentence when the ColorKode has no code at all.
-inline constexpr int kNoCodeColor = 7;
 
 // Prints the sample sentence from the cursor without ending the line, and
 // leaves the foreground at the last colour used; the background is never

@@ -1,8 +1,8 @@
-// The program's command line, run without a terminal: "--help" and
-// "--version" print to standard output and end with status 0 before any
-// terminal or file is touched; every other argument is refused on standard
-// error with the usage hint and status 2. In a terminal "--help" prints the
-// same text without taking the screen over.
+// The program's command line, run without a terminal: "-h"/"--help" and
+// "-V"/"--version" print to standard output and end with status 0 before any
+// terminal or file is touched; an unknown option or command is refused on
+// standard error with one line, the usage hint and status 2. In a terminal
+// "--help" prints the same text without taking the screen over.
 
 #include <gtest/gtest.h>
 
@@ -34,25 +34,36 @@ std::vector<std::string> Lines(const std::string& text) {
 using HelpAndVersion = ScratchRun;
 
 TEST_F(HelpAndVersion, VersionIsTheProjectVersionOnStandardOutput) {
-  const PlainRun run = Run({"--version"});
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.out, "hued 1.0.0\n");
-  EXPECT_EQ(run.err, "");
+  for (const char* option : {"-V", "--version"}) {
+    SCOPED_TRACE(option);
+    const PlainRun run = Run({option});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, "hued 1.0.0\n");
+    EXPECT_EQ(run.err, "");
+  }
   EXPECT_TRUE(FilesIn(dir).empty());
 }
 
 TEST_F(HelpAndVersion, HelpNamesTheFilesTheKeysAndTheOptions) {
-  const PlainRun run = Run({"--help"});
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.err, "");
-  EXPECT_TRUE(FilesIn(dir).empty());
-  EXPECT_TRUE(run.out.starts_with("Usage: hued [--help | --version]\n")) << run.out;
-  for (const char* needed :
-       {"HUE.IDX", "HUE.DAT", "current directory", "ColorKode", "--help", "--version", "V  view", "W  wipe",
-        "Q  quit", "[  back", "]  forward", "A  add", "D  delete", "E  edit", "Q  save", "hued(1)"}) {
-    EXPECT_NE(run.out.find(needed), std::string::npos) << "missing " << needed << " in\n" << run.out;
+  for (const char* option : {"-h", "--help"}) {
+    SCOPED_TRACE(option);
+    const PlainRun run = Run({option});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.out.starts_with("Usage: hued [-C DIR] [COMMAND] [OPTIONS]\n")) << run.out;
+    for (const char* needed : {"HUE.IDX",     "HUE.DAT",   "current directory",
+                               "ColorKode",   "--help",    "--version",
+                               "--directory", "list",      "check",
+                               "export",      "import",    "compact",
+                               "restore",     "V  view",   "W  wipe",
+                               "Q  quit",     "[  back",   "]  forward",
+                               "A  add",      "D  delete", "E  edit",
+                               "Q  save",     "hued(1)"}) {
+      EXPECT_NE(run.out.find(needed), std::string::npos) << "missing " << needed << " in\n" << run.out;
+    }
+    for (const std::string& line : Lines(run.out)) EXPECT_LE(line.size(), 79u) << line;
   }
-  for (const std::string& line : Lines(run.out)) EXPECT_LE(line.size(), 79u) << line;
+  EXPECT_TRUE(FilesIn(dir).empty());
 }
 
 TEST_F(HelpAndVersion, AFailedWriteToStandardOutputIsReportedWithStatus1) {
@@ -67,25 +78,26 @@ TEST_F(HelpAndVersion, AFailedWriteToStandardOutputIsReportedWithStatus1) {
 struct RefusedCase {
   std::vector<std::string> args;
   std::string firstLine;
+  std::string hint = "hued --help";
 };
 
-TEST_F(ScratchRun, AnyOtherArgumentIsRefusedWithTheUsageHintAndStatus2) {
+TEST_F(ScratchRun, AnUnknownOptionOrCommandIsRefusedWithTheUsageHintAndStatus2) {
   const RefusedCase cases[] = {
-      {{"-h"}, "hued: unrecognised option '-h'"},
-      {{"--helpme"}, "hued: unrecognised option '--helpme'"},
-      {{"--"}, "hued: unrecognised option '--'"},
-      {{"HUE.IDX"}, "hued: unexpected argument 'HUE.IDX'"},
-      {{""}, "hued: unexpected argument ''"},
-      {{"--help", "extra"}, "hued: unexpected argument 'extra'"},
-      {{"--version", "--help"}, "hued: unrecognised option '--help'"},
-      {{"x", "--help"}, "hued: unexpected argument 'x'"},
+      {{"--helpme"}, "hued: unknown option '--helpme'"},
+      {{"-x"}, "hued: unknown option '-x'"},
+      {{"HUE.IDX"}, "hued: unknown command 'HUE.IDX'"},
+      {{""}, "hued: unknown command ''"},
+      {{"--", "list"}, "hued: unexpected argument 'list' after '--'"},
+      {{"list", "--frob"}, "hued: unknown option '--frob'", "hued list --help"},
+      {{"import"}, "hued: FILE is required", "hued import --help"},
+      {{"compact", "now"}, "hued: unexpected argument 'now'", "hued compact --help"},
   };
   for (const RefusedCase& refused : cases) {
     SCOPED_TRACE(refused.firstLine);
     const PlainRun run = Run(refused.args);
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, refused.firstLine + "\nTry 'hued --help'.\n");
+    EXPECT_EQ(run.err, refused.firstLine + "\nTry '" + refused.hint + "'.\n");
   }
   EXPECT_TRUE(FilesIn(dir).empty());
 }
@@ -98,7 +110,8 @@ TEST(HelpInATerminal, PrintsTheUsageWithoutTakingTheScreenOver) {
   EXPECT_EQ(WaitForExit(*session), 0);
   EXPECT_FALSE(session->altScreen);
   EXPECT_EQ(session->output.find("\x1b["), std::string::npos);  // no terminal control at all
-  EXPECT_EQ(RowText(*session, 1, 1, 32), "Usage: hued [--help | --version]");
+  // The help is longer than the screen: its first line is the first output.
+  EXPECT_TRUE(session->output.starts_with("Usage: hued [-C DIR] [COMMAND] [OPTIONS]\r\n")) << session->output;
   EXPECT_TRUE(FilesIn(session->workDir).empty());
 }
 

@@ -1,0 +1,54 @@
+// The two listing files held whole in memory, read by the same rule as the
+// editor reads them: bytes beyond the end of a file read as zero. The
+// command-line tools read each file in one go and work on this image, so a
+// listing of 32767 records costs two reads, not 65534.
+
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "listing/records.hpp"
+
+namespace hued {
+
+struct ListingImage {
+  std::string index;  // the bytes of "HUE.IDX"
+  std::string data;   // the bytes of "HUE.DAT"
+};
+
+// Where index record n starts in "HUE.IDX" (0-based byte offset).
+inline int64_t IndexOffsetOf(int32_t n) {
+  return 39LL * n - 1;
+}
+
+int16_t CountOf(const ListingImage& image);
+IndexRecord IndexRecordAt(const ListingImage& image, int32_t n);
+// The data record at 1-based position pos (pos >= 1).
+DataRecord DataRecordAt(const ListingImage& image, int32_t pos);
+
+// A record as the viewer shows it: texts trimmed, still code page 437 bytes.
+struct ShownRecord {
+  int32_t number = 0;
+  std::string Handle;
+  int16_t ActiveValue = 0;
+  std::string ColorKode;
+  std::string LastChanged;
+};
+
+// Record n (DataPos >= 1 is the caller's check).
+ShownRecord ShowRecord(const ListingImage& image, int32_t n);
+
+// "Yes" for 0, "No" for -1, any other value as its number.
+std::string ActiveTextOf(int16_t active);
+
+// True when `text` is a date mm-dd-yyyy of the calendar (leap years
+// included), exactly ten characters.
+bool IsListingDate(std::string_view text);
+
+// Whether the files hold a listing the editor would draw: the first record
+// number whose DataPos is 0 or less, or 0 when every record has data.
+int32_t FirstRecordWithoutData(const ListingImage& image);
+
+}  // namespace hued
