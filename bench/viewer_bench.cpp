@@ -116,13 +116,7 @@ struct ViewerRig {
   BenchDevice bench;
   Console console;
   Listing listing;
-  Editor editor{.console = console,
-                .listing = listing,
-                .CurrentRecord = 1,
-                .entry = {},
-                .RecordCount = 0,
-                .lastFind = {},
-                .drawn = {}};
+  Editor editor{console, listing};
 
   ~ViewerRig() {
     CloseListing(listing);

@@ -13,7 +13,10 @@
 
 namespace hued {
 
+// A new editor starts as the program does: on record 1, nothing read yet.
 struct Editor {
+  Editor(Console& console, Listing& listing) : console(console), listing(listing) {}
+
   Console& console;
   Listing& listing;
   int16_t CurrentRecord = 1;

@@ -32,13 +32,7 @@ int RunHued(Console& console, Listing& listing) {
 }
 
 int RunHued(Console& console, Listing& listing, std::optional<ServiceFailure>& reported) {
-  Editor editor{.console = console,
-                .listing = listing,
-                .CurrentRecord = 1,
-                .entry = {},
-                .RecordCount = 0,
-                .lastFind = {},
-                .drawn = {}};
+  Editor editor{console, listing};
   try {
     try {
       RunMainMenu(editor);

@@ -115,13 +115,7 @@ struct MenuFixture : ::testing::Test {
   test::ScriptedTerminal term;
   Console con = test::MakeConsole(term);
   Listing listing = test::ScratchListing(dir);
-  Editor editor{.console = con,
-                .listing = listing,
-                .CurrentRecord = 1,
-                .entry = {},
-                .RecordCount = 0,
-                .lastFind = {},
-                .drawn = {}};
+  Editor editor{con, listing};
   // The screen as shown at every key read, in order.
   std::vector<CellGrid> atRead;
 

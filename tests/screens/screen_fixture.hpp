@@ -61,13 +61,7 @@ struct ScreenFixture : ::testing::Test {
   ScriptedTerminal term;
   Console con = MakeConsole(term);
   Listing listing = ScratchListing(dir, MakeClock(term));
-  Editor editor{.console = con,
-                .listing = listing,
-                .CurrentRecord = 1,
-                .entry = {},
-                .RecordCount = 0,
-                .lastFind = {},
-                .drawn = {}};
+  Editor editor{con, listing};
 
   void TearDown() override { CloseListing(listing); }
 
