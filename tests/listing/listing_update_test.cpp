@@ -2,12 +2,11 @@
 // listing, runs a sequence of appends, deletes and updates, and expects both
 // files byte for byte, leftover slots and stale data behind the count
 // included. Then the new-listing example, the wipe, and the 16-bit limit.
+// Every row of a table runs as a test of its own, in a fresh directory.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "kit/listing_images.hpp"
 #include "kit/listing_support.hpp"
 #include "listing/listing.hpp"
+#include "support/named_cases.hpp"
 
 namespace hued {
 namespace {
@@ -23,6 +23,7 @@ using test::Bytes;
 using test::DataFileImage;
 using test::DataImage;
 using test::IndexImage;
+using test::PrintTo;
 using test::ReadFileBytes;
 using test::SlotImage;
 using test::WriteFileBytes;
@@ -56,7 +57,7 @@ Step UpdateStep(int32_t n, ListingEntry entry) {
 }
 
 struct UpdateCase {
-  const char* what;
+  const char* name;
   Bytes indexBefore;
   Bytes dataBefore;
   std::vector<Step> steps;
@@ -145,28 +146,30 @@ class ListingUpdateTest : public ::testing::Test {
   Listing listing = test::ScratchListing(dir);
 };
 
-TEST_F(ListingUpdateTest, SequencesGiveTheExpectedBytes) {
-  for (const UpdateCase& c : UpdateCases()) {
-    SCOPED_TRACE(c.what);
-    Write(c.indexBefore, c.dataBefore);
-    for (const Step& step : c.steps) {
-      switch (step.kind) {
-        case Step::Append:
-          EXPECT_EQ(AppendRecord(listing, step.entry.Handle, step.entry.ColorKode), AppendOutcome::Appended);
-          break;
-        case Step::Delete:
-          EXPECT_EQ(DeleteRecord(listing, step.n), step.deleteGives);
-          break;
-        case Step::Update:
-          UpdateRecord(listing, step.n, step.entry);
-          break;
-      }
+struct UpdateSequence : ListingUpdateTest, ::testing::WithParamInterface<UpdateCase> {};
+
+TEST_P(UpdateSequence, GivesTheExpectedBytes) {
+  const UpdateCase& c = GetParam();
+  Write(c.indexBefore, c.dataBefore);
+  for (const Step& step : c.steps) {
+    switch (step.kind) {
+      case Step::Append:
+        EXPECT_EQ(AppendRecord(listing, step.entry.Handle, step.entry.ColorKode), AppendOutcome::Appended);
+        break;
+      case Step::Delete:
+        EXPECT_EQ(DeleteRecord(listing, step.n), step.deleteGives);
+        break;
+      case Step::Update:
+        UpdateRecord(listing, step.n, step.entry);
+        break;
     }
-    CloseListing(listing);
-    EXPECT_EQ(IndexBytes(), c.indexAfter);
-    EXPECT_EQ(DataBytes(), c.dataAfter);
   }
+  CloseListing(listing);
+  EXPECT_EQ(IndexBytes(), c.indexAfter);
+  EXPECT_EQ(DataBytes(), c.dataAfter);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sequences, UpdateSequence, ::testing::ValuesIn(UpdateCases()), test::ByName{});
 
 // Each update closes what it opened, so no listing file stays open behind
 // the lock it ran under.
@@ -212,73 +215,84 @@ TEST_F(ListingUpdateTest, NewListingAfterTheWipeKeepsTheOldOneAsBackups) {
 
 // The first entry never writes into a name that is there already, a
 // symbolic link least of all.
-TEST_F(ListingUpdateTest, FirstEntryRefusesExistingNamesAndWritesNothing) {
+struct PlantedCase {
+  const char* name;
+  void (*plant)(const test::ScratchDir& dir);  // "elsewhere" is there to link to
+};
+
+struct FirstEntryOverExisting : ListingUpdateTest, ::testing::WithParamInterface<PlantedCase> {};
+
+TEST_P(FirstEntryOverExisting, IsRefusedAndWritesNothing) {
   const std::string target = dir.PathOf("elsewhere");
   WriteFileBytes(target, {0x41});
-  const struct {
-    const char* what;
-    std::function<void()> plant;
-  } cases[] = {
-      {"an index file", [&] { WriteFileBytes(dir.PathOf("HUE.IDX"), kThreeIndex); }},
-      {"a data file", [&] { WriteFileBytes(dir.PathOf("HUE.DAT"), kThreeData); }},
-      {"a symbolic link as the data file",
-       [&] { ASSERT_EQ(symlink(target.c_str(), dir.PathOf("HUE.DAT").c_str()), 0); }},
-      {"a dangling symbolic link as the data file",
-       [&] { ASSERT_EQ(symlink(dir.PathOf("nowhere").c_str(), dir.PathOf("HUE.DAT").c_str()), 0); }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    for (const char* name : {"HUE.IDX", "HUE.DAT"}) std::remove(dir.PathOf(name).c_str());
-    c.plant();
-    const bool indexPlanted = test::FileExists(dir.PathOf("HUE.IDX"));
-    try {
-      WriteFirstRecord(listing, "abc", "|01");
-      ADD_FAILURE() << "the first entry wrote over an existing name";
-    } catch (const ServiceFailure& failure) {
-      EXPECT_EQ(failure.kind, FileError::AccessError);
-    }
-    EXPECT_EQ(ReadFileBytes(target), (Bytes{0x41}));
-    EXPECT_FALSE(test::FileExists(dir.PathOf("nowhere")));
-    EXPECT_EQ(test::FileExists(dir.PathOf("HUE.IDX")), indexPlanted);
-    EXPECT_FALSE(test::FileExists(dir.PathOf("HUE.JNL")));
+  GetParam().plant(dir);
+  const bool indexPlanted = test::FileExists(dir.PathOf("HUE.IDX"));
+  try {
+    WriteFirstRecord(listing, "abc", "|01");
+    ADD_FAILURE() << "the first entry wrote over an existing name";
+  } catch (const ServiceFailure& failure) {
+    EXPECT_EQ(failure.kind, FileError::AccessError);
+  }
+  EXPECT_EQ(ReadFileBytes(target), (Bytes{0x41}));
+  EXPECT_FALSE(test::FileExists(dir.PathOf("nowhere")));
+  EXPECT_EQ(test::FileExists(dir.PathOf("HUE.IDX")), indexPlanted);
+  EXPECT_FALSE(test::FileExists(dir.PathOf("HUE.JNL")));
+}
+
+const PlantedCase kPlantedCases[] = {
+    {"an index file",
+     [](const test::ScratchDir& dir) { WriteFileBytes(dir.PathOf("HUE.IDX"), kThreeIndex); }},
+    {"a data file", [](const test::ScratchDir& dir) { WriteFileBytes(dir.PathOf("HUE.DAT"), kThreeData); }},
+    {"a symbolic link as the data file",
+     [](const test::ScratchDir& dir) {
+       ASSERT_EQ(symlink(dir.PathOf("elsewhere").c_str(), dir.PathOf("HUE.DAT").c_str()), 0);
+     }},
+    {"a dangling symbolic link as the data file",
+     [](const test::ScratchDir& dir) {
+       ASSERT_EQ(symlink(dir.PathOf("nowhere").c_str(), dir.PathOf("HUE.DAT").c_str()), 0);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, FirstEntryOverExisting, ::testing::ValuesIn(kPlantedCases), test::ByName{});
+
+struct WipeCase {
+  const char* name;
+  bool index;
+  bool data;
+  Bytes content;
+};
+
+struct WipeOf : ListingUpdateTest, ::testing::WithParamInterface<WipeCase> {};
+
+TEST_P(WipeOf, MovesBothFilesToTheirBackupsWhateverTheyHold) {
+  const WipeCase& c = GetParam();
+  if (c.index) WriteFileBytes(dir.PathOf("HUE.IDX"), c.content);
+  if (c.data) WriteFileBytes(dir.PathOf("HUE.DAT"), c.content);
+  OpenListing(listing);  // the viewer leaves them open (and creates a missing one empty)
+  WipeListing(listing);
+  EXPECT_FALSE(test::FileExists(dir.PathOf("HUE.IDX")));
+  EXPECT_FALSE(test::FileExists(dir.PathOf("HUE.DAT")));
+  EXPECT_FALSE(listing.index || listing.data);
+  if (c.index) {
+    EXPECT_EQ(ReadFileBytes(dir.PathOf("HUE.IDX.BAK")), c.content);
+  }
+  if (c.data) {
+    EXPECT_EQ(ReadFileBytes(dir.PathOf("HUE.DAT.BAK")), c.content);
   }
 }
 
-TEST_F(ListingUpdateTest, WipeMovesBothFilesToTheirBackupsWhateverTheyHold) {
-  const struct {
-    const char* what;
-    bool index;
-    bool data;
-    Bytes content;
-  } cases[] = {
-      {"a listing", true, true, kThreeIndex},
-      {"60 zero bytes with data behind them", true, true,
-       [] {
-         Bytes b(60, 0);
-         b[55] = 0x41;
-         return b;
-       }()},
-      {"empty files", true, true, {}},
-      {"only the index file", true, false, kThreeIndex},
-      {"neither file", false, false, {}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (c.index) WriteFileBytes(dir.PathOf("HUE.IDX"), c.content);
-    if (c.data) WriteFileBytes(dir.PathOf("HUE.DAT"), c.content);
-    OpenListing(listing);  // the viewer leaves them open (and creates a missing one empty)
-    WipeListing(listing);
-    EXPECT_FALSE(test::FileExists(dir.PathOf("HUE.IDX")));
-    EXPECT_FALSE(test::FileExists(dir.PathOf("HUE.DAT")));
-    EXPECT_FALSE(listing.index || listing.data);
-    if (c.index) {
-      EXPECT_EQ(ReadFileBytes(dir.PathOf("HUE.IDX.BAK")), c.content);
-    }
-    if (c.data) {
-      EXPECT_EQ(ReadFileBytes(dir.PathOf("HUE.DAT.BAK")), c.content);
-    }
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Files, WipeOf,
+                         ::testing::Values(WipeCase{"a listing", true, true, kThreeIndex},
+                                           WipeCase{"60 zero bytes with data behind them", true, true,
+                                                    [] {
+                                                      Bytes b(60, 0);
+                                                      b[55] = 0x41;
+                                                      return b;
+                                                    }()},
+                                           WipeCase{"empty files", true, true, {}},
+                                           WipeCase{"only the index file", true, false, kThreeIndex},
+                                           WipeCase{"neither file", false, false, {}}),
+                         test::ByName{});
 
 std::vector<SlotImage> FullSlots(int32_t records) {
   std::vector<SlotImage> slots;
