@@ -3,7 +3,9 @@
 // its fatal-report message and leave the listing files exactly as they were
 // before the operation (its earlier writes played back), with no journal
 // left behind. An append that fails must never leave a count that names a
-// record it did not write.
+// record it did not write. Each operation, and each pairing of an operation
+// with a kind of failure, runs as a test of its own; the calls within it are
+// swept in turn.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "kit/listing_images.hpp"
 #include "kit/listing_support.hpp"
 #include "listing/listing.hpp"
+#include "support/named_cases.hpp"
 
 namespace hued {
 namespace {
@@ -28,6 +32,7 @@ namespace {
 using test::Bytes;
 using test::Fault;
 using test::FileCall;
+using test::PrintTo;
 
 struct Operation {
   const char* name;
@@ -54,7 +59,7 @@ std::vector<Operation> Operations() {
 }
 
 struct FaultCase {
-  const char* what;
+  const char* name;
   Fault fault;  // nth is swept
   const char* message;
 };
@@ -163,63 +168,77 @@ class ListingFaultTest : public ::testing::Test {
   std::array<int, test::kFileCallKinds> callsDuringOperation{};
 };
 
-TEST_F(ListingFaultTest, EachFailingCallGivesItsMessageAndLeavesTheListingAsBefore) {
-  for (const Operation& op : operations) {
-    for (const FaultCase& c : kFaultCases) {
-      const int calls = CleanCalls(op, c.fault.call);
-      for (int nth = 1; nth <= calls; ++nth) {
-        SCOPED_TRACE(std::string(op.name) + ", " + c.what + ", call " + std::to_string(nth));
-        Prepare(op);
-        test::FaultyFiles faulty = test::InjectFaults(PosixFileService(dir.path));
-        Fault fault = c.fault;
-        fault.nth = nth;
-        test::ArmFault(faulty, fault);
-        const std::string message = Run(op, faulty);
-        EXPECT_EQ(test::FaultsFired(faulty), 1);
-        if (AsksWhetherThere(faulty, fault)) {
-          ExpectBeforeOrAfter(op);
-          continue;
-        }
-        EXPECT_EQ(message, c.message);
-        ExpectAsBefore(message);
-      }
+struct FaultAtEachCall : ListingFaultTest, ::testing::WithParamInterface<std::tuple<Operation, FaultCase>> {};
+
+TEST_P(FaultAtEachCall, GivesItsMessageAndLeavesTheListingAsBefore) {
+  const auto& [op, c] = GetParam();
+  const int calls = CleanCalls(op, c.fault.call);
+  // Not every operation makes every kind of call (a first entry reads nothing).
+  if (calls == 0) GTEST_SKIP() << op.name << " makes no call this fault can hit";
+  for (int nth = 1; nth <= calls; ++nth) {
+    SCOPED_TRACE("call " + std::to_string(nth));
+    Prepare(op);
+    test::FaultyFiles faulty = test::InjectFaults(PosixFileService(dir.path));
+    Fault fault = c.fault;
+    fault.nth = nth;
+    test::ArmFault(faulty, fault);
+    const std::string message = Run(op, faulty);
+    EXPECT_EQ(test::FaultsFired(faulty), 1);
+    if (AsksWhetherThere(faulty, fault)) {
+      ExpectBeforeOrAfter(op);
+      continue;
     }
+    EXPECT_EQ(message, c.message);
+    ExpectAsBefore(message);
   }
 }
 
-TEST_F(ListingFaultTest, AnyFailingCallOverallEndsTheOperation) {
-  for (const Operation& op : operations) {
-    const int calls = CleanCalls(op, FileCall::Any);
-    ASSERT_GT(calls, 0);
-    for (int nth = 1; nth <= calls; ++nth) {
-      SCOPED_TRACE(std::string(op.name) + ", call " + std::to_string(nth));
-      Prepare(op);
-      test::FaultyFiles faulty = test::InjectFaults(PosixFileService(dir.path));
-      test::ArmFault(faulty, Fault{FileCall::Any, nth, EIO});
-      const std::string message = Run(op, faulty);
-      EXPECT_EQ(message, "Path/File access error");
-      EXPECT_EQ(test::FaultsFired(faulty), 1);
-      ExpectAsBefore(message);
-    }
+INSTANTIATE_TEST_SUITE_P(Faults, FaultAtEachCall,
+                         ::testing::Combine(::testing::ValuesIn(Operations()),
+                                            ::testing::ValuesIn(kFaultCases)),
+                         [](const auto& info) {
+                           return test::TestNameOf(std::get<0>(info.param).name) + "_" +
+                                  test::TestNameOf(std::get<1>(info.param).name);
+                         });
+
+struct OperationFaults : ListingFaultTest, ::testing::WithParamInterface<Operation> {};
+
+TEST_P(OperationFaults, AnyFailingCallOverallEndsTheOperation) {
+  const Operation& op = GetParam();
+  const int calls = CleanCalls(op, FileCall::Any);
+  ASSERT_GT(calls, 0);
+  for (int nth = 1; nth <= calls; ++nth) {
+    SCOPED_TRACE("call " + std::to_string(nth));
+    Prepare(op);
+    test::FaultyFiles faulty = test::InjectFaults(PosixFileService(dir.path));
+    test::ArmFault(faulty, Fault{FileCall::Any, nth, EIO});
+    const std::string message = Run(op, faulty);
+    EXPECT_EQ(message, "Path/File access error");
+    EXPECT_EQ(test::FaultsFired(faulty), 1);
+    ExpectAsBefore(message);
   }
 }
 
 // A file that may only be read: every operation that writes it fails, and
 // one that does not (deleting the last record copies no data) completes.
-TEST_F(ListingFaultTest, FileOpenedReadOnlyRefusesWrites) {
-  for (const Operation& op : operations) {
-    const int opens = CleanCalls(op, FileCall::Open);
-    for (int nth = 1; nth <= opens; ++nth) {
-      SCOPED_TRACE(std::string(op.name) + ", open " + std::to_string(nth));
-      Prepare(op);
-      test::FaultyFiles faulty = test::InjectFaults(PosixFileService(dir.path));
-      test::ArmFault(faulty, Fault{FileCall::Open, nth, 0, false, true});
-      const std::string message = Run(op, faulty);
-      EXPECT_EQ(test::FaultsFired(faulty), 1);
-      ExpectAsBefore(message);
-      EXPECT_TRUE(message.empty() || message == "Path/File access error") << message;
-    }
+TEST_P(OperationFaults, FileOpenedReadOnlyRefusesWrites) {
+  const Operation& op = GetParam();
+  const int opens = CleanCalls(op, FileCall::Open);
+  for (int nth = 1; nth <= opens; ++nth) {
+    SCOPED_TRACE("open " + std::to_string(nth));
+    Prepare(op);
+    test::FaultyFiles faulty = test::InjectFaults(PosixFileService(dir.path));
+    test::ArmFault(faulty, Fault{FileCall::Open, nth, 0, false, true});
+    const std::string message = Run(op, faulty);
+    EXPECT_EQ(test::FaultsFired(faulty), 1);
+    ExpectAsBefore(message);
+    EXPECT_TRUE(message.empty() || message == "Path/File access error") << message;
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, OperationFaults, ::testing::ValuesIn(Operations()), test::ByName{});
+
+TEST_F(ListingFaultTest, DeletingTheLastRecordCompletesWithTheDataFileReadOnly) {
   Prepare(operations[2]);
   test::FaultyFiles faulty = test::InjectFaults(PosixFileService(dir.path));
   test::ArmFault(faulty, Fault{FileCall::Open, 2, 0, false, true});  // the data file
@@ -227,7 +246,10 @@ TEST_F(ListingFaultTest, FileOpenedReadOnlyRefusesWrites) {
   EXPECT_EQ(Contents("HUE.DAT"), dataBefore);
 }
 
-TEST_F(ListingFaultTest, FailedAppendNeverCountsAnUnwrittenRecord) {
+struct FailedAppend : ListingFaultTest, ::testing::WithParamInterface<bool> {};
+
+TEST_P(FailedAppend, NeverCountsAnUnwrittenRecord) {
+  const bool shortWrite = GetParam();
   const Operation& append = operations[0];
   Prepare(append);
   test::FaultyFiles clean = test::InjectFaults(PosixFileService(dir.path));
@@ -236,23 +258,25 @@ TEST_F(ListingFaultTest, FailedAppendNeverCountsAnUnwrittenRecord) {
   const Bytes dataAfter = *Contents("HUE.DAT");
   const int writes = callsDuringOperation[static_cast<size_t>(FileCall::Write)];
   for (int nth = 1; nth <= writes; ++nth) {
-    for (const bool shortWrite : {false, true}) {
-      SCOPED_TRACE("write " + std::to_string(nth) + (shortWrite ? ", short" : ""));
-      Prepare(append);
-      test::FaultyFiles faulty = test::InjectFaults(PosixFileService(dir.path));
-      test::ArmFault(faulty, Fault{FileCall::Write, nth, ENOSPC, shortWrite});
-      EXPECT_EQ(Run(append, faulty), "Disk full");
-      const Bytes index = *Contents("HUE.IDX");
-      const Bytes data = *Contents("HUE.DAT");
-      const int count = index[0] | index[1] << 8;
-      EXPECT_EQ(count, 3);
-      EXPECT_EQ(index, *indexBefore);
-      EXPECT_EQ(data, *dataBefore);
-      EXPECT_NE(index, indexAfter);
-      EXPECT_NE(data, dataAfter);
-    }
+    SCOPED_TRACE("write " + std::to_string(nth));
+    Prepare(append);
+    test::FaultyFiles faulty = test::InjectFaults(PosixFileService(dir.path));
+    test::ArmFault(faulty, Fault{FileCall::Write, nth, ENOSPC, shortWrite});
+    EXPECT_EQ(Run(append, faulty), "Disk full");
+    const Bytes index = *Contents("HUE.IDX");
+    const Bytes data = *Contents("HUE.DAT");
+    const int count = index[0] | index[1] << 8;
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(index, *indexBefore);
+    EXPECT_EQ(data, *dataBefore);
+    EXPECT_NE(index, indexAfter);
+    EXPECT_NE(data, dataAfter);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Writes, FailedAppend, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "ShortWrite" : "DiskFull");
+});
 
 }  // namespace
 }  // namespace hued
