@@ -12,7 +12,8 @@
 // taking the shared lock; the wipe's update runs from "W" to the end (the
 // wipe, then the first entry once its fields are typed). A failure there may
 // hit either: the listing is then the old one, or the old one in the backups
-// and no listing file.
+// and no listing file. Each flow with each kind of failure is a test of its
+// own.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "console/program_exit.hpp"
@@ -127,6 +129,10 @@ struct FailureKind {
   Fault (*fault)(int nth);
   std::optional<std::string> (*message)(const LoggedCall& call, bool handleWrittenLater);
 };
+
+void PrintTo(const FailureKind& kind, std::ostream* out) {
+  *out << kind.name;
+}
 
 const FailureKind kKinds[] = {
     {"refusal", FileCall::Any,
@@ -291,53 +297,66 @@ TEST_P(FaultSweepTest, WithoutAFaultTheUpdateWritesExactlyTheNewListing) {
   EXPECT_FALSE(UpdateCalls(*run).empty());
 }
 
-TEST_P(FaultSweepTest, EachFailingCallEndsInItsReportAndLeavesTheListingAsBefore) {
-  const UpdateFlow& flow = GetParam();
-  const std::unique_ptr<FlowRun> reference = RunFlow(flow, std::nullopt);
-  ASSERT_EQ(reference->status, 0);
-  const std::vector<size_t> updateCalls = UpdateCalls(*reference);
-
-  for (const FailureKind& kind : kKinds) {
-    int runs = 0;
-    for (size_t position : updateCalls) {
-      const LoggedCall& call = reference->log->calls[position];
-      if (kind.counted != FileCall::Any && call.call != kind.counted) continue;
-      // The fault counts among the calls it can hit, from the program's start.
-      int nth = 0;
-      for (size_t i = 0; i <= position; ++i) {
-        if (kind.counted == FileCall::Any || reference->log->calls[i].call == kind.counted) ++nth;
-      }
-      SCOPED_TRACE(std::string(kind.name) + " at call " + std::to_string(position + 1) + " (" +
-                   CallName(call.call) + " " + call.name + ")");
-      ++runs;
-      const std::unique_ptr<FlowRun> run = RunFlow(flow, kind.fault(nth));
-      ASSERT_GE(FaultsFired(run->faulty), 1);
-
-      const std::optional<std::string> message =
-          kind.message(call, call.call == FileCall::Open && WrittenLater(*reference, position));
-      if (message == kEitherWay) {
-        ExpectListingBeforeTheUpdate(*run, flow, true);
-      } else if (message) {
-        ExpectFatalReport(*run, *message);
-        ExpectListingBeforeTheUpdate(*run, flow, false);
-      } else {
-        EXPECT_EQ(run->status, 0);
-        ExpectFiles(*run, flow.after);
-      }
-      EXPECT_EQ(ListingProblem(run->dir, flow.counts), "");
-    }
-    // Every kind of failure meets at least one call of every update.
-    EXPECT_GT(runs, 0) << kind.name;
+// A test name from a flow's or failure's name: its blanks and hyphens
+// become underscores.
+std::string Underscored(const char* name) {
+  std::string text = name;
+  for (char& ch : text) {
+    if (ch == ' ' || ch == '-') ch = '_';
   }
+  return text;
 }
 
 INSTANTIATE_TEST_SUITE_P(UpdateFlows, FaultSweepTest, ::testing::ValuesIn(Flows()),
                          [](const ::testing::TestParamInfo<UpdateFlow>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (ch == ' ') ch = '_';
-                           }
-                           return name;
+                           return Underscored(info.param.name);
+                         });
+
+struct FailureSweepTest : ::testing::TestWithParam<std::tuple<UpdateFlow, FailureKind>> {};
+
+TEST_P(FailureSweepTest, EachFailingCallEndsInItsReportAndLeavesTheListingAsBefore) {
+  const auto& [flow, kind] = GetParam();
+  const std::unique_ptr<FlowRun> reference = RunFlow(flow, std::nullopt);
+  ASSERT_EQ(reference->status, 0);
+  const std::vector<size_t> updateCalls = UpdateCalls(*reference);
+
+  int runs = 0;
+  for (size_t position : updateCalls) {
+    const LoggedCall& call = reference->log->calls[position];
+    if (kind.counted != FileCall::Any && call.call != kind.counted) continue;
+    // The fault counts among the calls it can hit, from the program's start.
+    int nth = 0;
+    for (size_t i = 0; i <= position; ++i) {
+      if (kind.counted == FileCall::Any || reference->log->calls[i].call == kind.counted) ++nth;
+    }
+    SCOPED_TRACE(std::string(kind.name) + " at call " + std::to_string(position + 1) + " (" +
+                 CallName(call.call) + " " + call.name + ")");
+    ++runs;
+    const std::unique_ptr<FlowRun> run = RunFlow(flow, kind.fault(nth));
+    ASSERT_GE(FaultsFired(run->faulty), 1);
+
+    const std::optional<std::string> message =
+        kind.message(call, call.call == FileCall::Open && WrittenLater(*reference, position));
+    if (message == kEitherWay) {
+      ExpectListingBeforeTheUpdate(*run, flow, true);
+    } else if (message) {
+      ExpectFatalReport(*run, *message);
+      ExpectListingBeforeTheUpdate(*run, flow, false);
+    } else {
+      EXPECT_EQ(run->status, 0);
+      ExpectFiles(*run, flow.after);
+    }
+    EXPECT_EQ(ListingProblem(run->dir, flow.counts), "");
+  }
+  // Every kind of failure meets at least one call of every update.
+  EXPECT_GT(runs, 0) << kind.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(UpdateFlows, FailureSweepTest,
+                         ::testing::Combine(::testing::ValuesIn(Flows()), ::testing::ValuesIn(kKinds)),
+                         [](const auto& info) {
+                           return Underscored(std::get<0>(info.param).name) + "_" +
+                                  Underscored(std::get<1>(info.param).name);
                          });
 
 }  // namespace
