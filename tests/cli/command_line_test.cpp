@@ -184,26 +184,36 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-TEST(CommandLine, VersionInEitherSpelling) {
-  for (const char* flag : {"-V", "--version"}) {
-    const CommandLineChoice choice = Read({flag});
-    EXPECT_EQ(choice.action, CommandLineAction::Print);
-    EXPECT_EQ(choice.text, "hued 1.0.0\n");
-  }
+// A spelling's test name: the option without its leading hyphens.
+std::string SpellingName(const ::testing::TestParamInfo<const char*>& info) {
+  const std::string flag = info.param;
+  return flag.substr(flag.find_first_not_of('-'));
 }
 
-TEST(CommandLine, HelpNamesEveryCommandAndOptionWithinTheTerminalWidth) {
-  for (const char* flag : {"-h", "--help"}) {
-    const CommandLineChoice choice = Read({flag});
-    ASSERT_EQ(choice.action, CommandLineAction::Print);
-    EXPECT_TRUE(choice.text.starts_with("Usage: hued [-C DIR] [COMMAND] [OPTIONS]\n")) << choice.text;
-    for (const char* needed : {"-C,--directory DIR", "-V,--version", "-h,--help", "list", "check", "export",
-                               "import", "compact", "restore", "HUE.IDX", "V  view", "hued(1)"}) {
-      EXPECT_NE(choice.text.find(needed), std::string::npos) << needed << " missing in\n" << choice.text;
-    }
-    for (const std::string& line : Lines(choice.text)) EXPECT_LE(line.size(), 79u) << line;
-  }
+class VersionSpelling : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(VersionSpelling, PrintsTheVersion) {
+  const CommandLineChoice choice = Read({GetParam()});
+  EXPECT_EQ(choice.action, CommandLineAction::Print);
+  EXPECT_EQ(choice.text, "hued 1.0.0\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Flags, VersionSpelling, ::testing::Values("-V", "--version"), SpellingName);
+
+class HelpSpelling : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HelpSpelling, NamesEveryCommandAndOptionWithinTheTerminalWidth) {
+  const CommandLineChoice choice = Read({GetParam()});
+  ASSERT_EQ(choice.action, CommandLineAction::Print);
+  EXPECT_TRUE(choice.text.starts_with("Usage: hued [-C DIR] [COMMAND] [OPTIONS]\n")) << choice.text;
+  for (const char* needed : {"-C,--directory DIR", "-V,--version", "-h,--help", "list", "check", "export",
+                             "import", "compact", "restore", "HUE.IDX", "V  view", "hued(1)"}) {
+    EXPECT_NE(choice.text.find(needed), std::string::npos) << needed << " missing in\n" << choice.text;
+  }
+  for (const std::string& line : Lines(choice.text)) EXPECT_LE(line.size(), 79u) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, HelpSpelling, ::testing::Values("-h", "--help"), SpellingName);
 
 struct CommandHelpCase {
   const char* command;

@@ -349,14 +349,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ColorChoiceCase{"never_terminal", {"list", "--color=never"}, true, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Commands, ListAndExportOfAMissingListingSayWhichFile) {
-  for (const char* command : {"list", "export"}) {
-    io.err.clear();
-    EXPECT_EQ(RunCli(listing, io, {command}), 1);
-    EXPECT_EQ(io.err, "hued: HUE.IDX not found\n");
-  }
+class MissingListing : public Commands, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MissingListing, ListAndExportSayWhichFile) {
+  EXPECT_EQ(RunCli(listing, io, {GetParam()}), 1);
+  EXPECT_EQ(io.err, "hued: HUE.IDX not found\n");
   EXPECT_TRUE(test::FilesIn(dir.path).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, MissingListing, ::testing::Values("list", "export"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(Commands, AFailedWriteOfTheOutputIsReported) {
   Write(1, {{1, "A"}}, {kA});

@@ -45,24 +45,29 @@ struct CommandRun : ::testing::Test {
   std::string dir;
 };
 
-TEST_F(CommandRun, ExportThenImportReplaceIntoAnEmptyDirectoryThenExportGivesTheSameOutput) {
+struct RoundTrip : CommandRun, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RoundTrip, ExportThenImportReplaceIntoAnEmptyDirectoryThenExportGivesTheSameOutput) {
+  const char* format = GetParam();
   WriteOddListing(dir);
-  for (const char* format : {"csv", "json"}) {
-    SCOPED_TRACE(format);
-    const std::string other = Sub(std::string("copy-") + format);
-    const PlainRun first = Run({"export", "--format", format, "-o", other + "/records"});
-    ASSERT_EQ(first.exitStatus, 0) << first.err;
-    const PlainRun imported = Run({"-C", other, "import", "--format", format, "--replace", "records"});
-    ASSERT_EQ(imported.exitStatus, 0) << imported.err;
-    EXPECT_EQ(imported.out, "4 records now make the listing\n");
-    const PlainRun again = Run({"-C", other, "export", "--format", format});
-    EXPECT_EQ(again.exitStatus, 0) << again.err;
-    EXPECT_EQ(again.out, FileBytes(other, "records"));
-    // A new listing has nothing behind its last record.
-    EXPECT_EQ(FileBytes(other, "HUE.IDX").size(), 38u + 4 * 39);
-    EXPECT_EQ(FileBytes(other, "HUE.DAT").size(), 4u * 37);
-  }
+  const std::string other = Sub(std::string("copy-") + format);
+  const PlainRun first = Run({"export", "--format", format, "-o", other + "/records"});
+  ASSERT_EQ(first.exitStatus, 0) << first.err;
+  const PlainRun imported = Run({"-C", other, "import", "--format", format, "--replace", "records"});
+  ASSERT_EQ(imported.exitStatus, 0) << imported.err;
+  EXPECT_EQ(imported.out, "4 records now make the listing\n");
+  const PlainRun again = Run({"-C", other, "export", "--format", format});
+  EXPECT_EQ(again.exitStatus, 0) << again.err;
+  EXPECT_EQ(again.out, FileBytes(other, "records"));
+  // A new listing has nothing behind its last record.
+  EXPECT_EQ(FileBytes(other, "HUE.IDX").size(), 38u + 4 * 39);
+  EXPECT_EQ(FileBytes(other, "HUE.DAT").size(), 4u * 37);
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip, ::testing::Values("csv", "json"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 TEST_F(CommandRun, DirectoryOptionTakesRelativeNamesFromThere) {
   const std::string sub = Sub("sub");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace hued {
@@ -35,15 +36,18 @@ void ExpectSame(const Journal& a, const Journal& b) {
   }
 }
 
-TEST(JournalTest, ACompleteJournalReadsBackWhateverItsStage) {
+class JournalStage : public ::testing::TestWithParam<uint8_t> {};
+
+TEST_P(JournalStage, ACompleteJournalReadsBackWhateverItsStage) {
   std::vector<uint8_t> bytes = EncodeJournal(Sample());
-  for (const uint8_t stage : {0, 1}) {
-    bytes[kJournalStageOffset] = stage;
-    const std::optional<Journal> read = DecodeJournal(bytes);
-    ASSERT_TRUE(read.has_value());
-    ExpectSame(*read, Sample());
-  }
+  bytes[kJournalStageOffset] = GetParam();
+  const std::optional<Journal> read = DecodeJournal(bytes);
+  ASSERT_TRUE(read.has_value());
+  ExpectSame(*read, Sample());
 }
+
+INSTANTIATE_TEST_SUITE_P(Stages, JournalStage, ::testing::Values(uint8_t{0}, uint8_t{1}),
+                         [](const auto& info) { return "Stage" + std::to_string(info.param); });
 
 TEST(JournalTest, AJournalCutShortAnywhereIsTorn) {
   const std::vector<uint8_t> bytes = EncodeJournal(Sample());

@@ -12,9 +12,12 @@
 
 #include "console/keys.hpp"
 #include "screen_fixture.hpp"
+#include "support/named_cases.hpp"
 
 namespace hued::test {
 namespace {
+
+using test::PrintTo;
 
 struct MoveCase {
   unsigned char scan;
@@ -39,12 +42,23 @@ INSTANTIATE_TEST_SUITE_P(Keys, RecordAfterMoves,
                                            MoveCase{key::kPgDn, 32760, 32767, 32767},
                                            MoveCase{key::kPgUp, 1, 1, 1}));
 
-TEST(RecordAfterMoves, OtherKeysAreNoMoves) {
-  for (const std::string& other : {std::string("]"), std::string("g"), key::Extended(key::kUp),
-                                   key::Extended(key::kF1), std::string{'\0', 'g'}}) {
-    EXPECT_FALSE(RecordAfterMove(other, 3, 25).has_value());
-  }
+struct OtherKeyCase {
+  const char* name;
+  std::string key;
+};
+
+class OtherKeys : public ::testing::TestWithParam<OtherKeyCase> {};
+
+TEST_P(OtherKeys, AreNoMoves) {
+  EXPECT_FALSE(RecordAfterMove(GetParam().key, 3, 25).has_value());
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, OtherKeys,
+                         ::testing::Values(OtherKeyCase{"forward", "]"}, OtherKeyCase{"letter g", "g"},
+                                           OtherKeyCase{"up", key::Extended(key::kUp)},
+                                           OtherKeyCase{"F1", key::Extended(key::kF1)},
+                                           OtherKeyCase{"zero byte then g", std::string{'\0', 'g'}}),
+                         ByName{});
 
 struct NumberCase {
   const char* text;
