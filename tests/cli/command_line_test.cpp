@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
+#include <tuple>
 
 namespace hued {
 namespace {
@@ -221,37 +223,45 @@ struct CommandHelpCase {
   std::vector<std::string> options;
 };
 
-class CommandHelp : public ::testing::TestWithParam<CommandHelpCase> {};
+void PrintTo(const CommandHelpCase& c, std::ostream* out) {
+  *out << c.command;
+}
+
+// A command's help with "--help" after the command, or "-h" before it.
+class CommandHelp : public ::testing::TestWithParam<std::tuple<CommandHelpCase, bool>> {};
 
 TEST_P(CommandHelp, StartsWithItsUsageAndNamesItsOptionsAndExitStatus) {
-  const CommandHelpCase& c = GetParam();
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{c.command, "--help"}, std::vector<std::string>{"-h", c.command}}) {
-    const CommandLineChoice choice = Read(args);
-    ASSERT_EQ(choice.action, CommandLineAction::Print);
-    EXPECT_TRUE(choice.text.starts_with("Usage: hued [-C DIR] " + c.usage + "\n\n")) << choice.text;
-    EXPECT_NE(choice.text.find("Exit status: 0 "), std::string::npos) << choice.text;
-    for (const std::string& option : c.options) {
-      EXPECT_NE(choice.text.find(option), std::string::npos) << option << " missing in\n" << choice.text;
-    }
-    for (const std::string& line : Lines(choice.text)) EXPECT_LE(line.size(), 79u) << line;
+  const auto& [c, flagFirst] = GetParam();
+  const std::vector<std::string> args =
+      flagFirst ? std::vector<std::string>{"-h", c.command} : std::vector<std::string>{c.command, "--help"};
+  const CommandLineChoice choice = Read(args);
+  ASSERT_EQ(choice.action, CommandLineAction::Print);
+  EXPECT_TRUE(choice.text.starts_with("Usage: hued [-C DIR] " + c.usage + "\n\n")) << choice.text;
+  EXPECT_NE(choice.text.find("Exit status: 0 "), std::string::npos) << choice.text;
+  for (const std::string& option : c.options) {
+    EXPECT_NE(choice.text.find(option), std::string::npos) << option << " missing in\n" << choice.text;
   }
+  for (const std::string& line : Lines(choice.text)) EXPECT_LE(line.size(), 79u) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CommandHelp,
-    ::testing::Values(CommandHelpCase{"list",
-                                      "list [--color=WHEN] [--active|--inactive] [--handle TEXT]",
-                                      {"--color WHEN", "--active", "--inactive", "--handle TEXT"}},
-                      CommandHelpCase{"check", "check [--json]", {"--json"}},
-                      CommandHelpCase{"export",
-                                      "export [--format csv|json] [-o FILE]",
-                                      {"--format FORMAT", "-o,--output FILE"}},
-                      CommandHelpCase{"import",
-                                      "import [--format csv|json] [--replace] FILE|-",
-                                      {"--format FORMAT", "--replace"}},
-                      CommandHelpCase{"compact", "compact", {}}, CommandHelpCase{"restore", "restore", {}}),
-    [](const auto& info) { return std::string(info.param.command); });
+    ::testing::Combine(
+        ::testing::Values(
+            CommandHelpCase{"list",
+                            "list [--color=WHEN] [--active|--inactive] [--handle TEXT]",
+                            {"--color WHEN", "--active", "--inactive", "--handle TEXT"}},
+            CommandHelpCase{"check", "check [--json]", {"--json"}},
+            CommandHelpCase{
+                "export", "export [--format csv|json] [-o FILE]", {"--format FORMAT", "-o,--output FILE"}},
+            CommandHelpCase{
+                "import", "import [--format csv|json] [--replace] FILE|-", {"--format FORMAT", "--replace"}},
+            CommandHelpCase{"compact", "compact", {}}, CommandHelpCase{"restore", "restore", {}}),
+        ::testing::Bool()),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).command) +
+             (std::get<1>(info.param) ? "_h_first" : "_help_after");
+    });
 
 }  // namespace
 }  // namespace hued

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kit/crash_files.hpp"
@@ -137,10 +138,21 @@ void PrintTo(const CrashCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-struct CrashTest : ::testing::TestWithParam<CrashCase> {};
+// A test name from a case's name: its blanks become underscores.
+std::string Underscored(const std::string& name) {
+  std::string text = name;
+  for (char& ch : text) {
+    if (ch == ' ') ch = '_';
+  }
+  return text;
+}
 
-TEST_P(CrashTest, RecoveryGivesTheOldOrTheNewListingAfterEveryStep) {
-  const CrashCase& c = GetParam();
+// A case with the way the run is stopped: killed, or by a power cut that
+// also loses what was never flushed.
+struct CrashAtEveryStep : ::testing::TestWithParam<std::tuple<CrashCase, bool>> {};
+
+TEST_P(CrashAtEveryStep, RecoveryGivesTheOldOrTheNewListing) {
+  const auto& [c, powerCut] = GetParam();
   DiskRun clean;
   c.prepare(*clean.disk);
   const Directory before = clean.disk->Snapshot();
@@ -151,27 +163,34 @@ TEST_P(CrashTest, RecoveryGivesTheOldOrTheNewListingAfterEveryStep) {
   ASSERT_EQ(after.count("HUE.JNL"), 0u);
   ASSERT_GT(steps, 3);  // at least the journal, its flushes and a change
 
-  for (const bool powerCut : {false, true}) {
-    for (int stop = 1; stop <= steps; ++stop) {
-      SCOPED_TRACE(std::string(powerCut ? "power cut" : "killed") + " after step " + std::to_string(stop));
-      DiskRun run;
-      c.prepare(*run.disk);
-      run.disk->stopAfter = stop;
-      EXPECT_THROW(c.update(run.listing), CrashStop);
-      if (powerCut) PowerCut(*run.disk);
-      run.disk->Restart();
-      Listing restarted = ListingOver(MemoryFiles(run.disk));
-      RecoverListing(restarted);
-      const Directory now = run.disk->Snapshot();
-      EXPECT_TRUE(OldOrNew(now, before, after)) << "a listing that is neither the old nor the new one";
-      // The last step removes the journal's name, which only its flush makes
-      // lasting: before that flush a power cut must bring back the old listing.
-      if (stop < steps - 1 && powerCut) {
-        EXPECT_EQ(WithoutBackups(now), WithoutBackups(before));
-      }
+  for (int stop = 1; stop <= steps; ++stop) {
+    SCOPED_TRACE("stopped after step " + std::to_string(stop));
+    DiskRun run;
+    c.prepare(*run.disk);
+    run.disk->stopAfter = stop;
+    EXPECT_THROW(c.update(run.listing), CrashStop);
+    if (powerCut) PowerCut(*run.disk);
+    run.disk->Restart();
+    Listing restarted = ListingOver(MemoryFiles(run.disk));
+    RecoverListing(restarted);
+    const Directory now = run.disk->Snapshot();
+    EXPECT_TRUE(OldOrNew(now, before, after)) << "a listing that is neither the old nor the new one";
+    // The last step removes the journal's name, which only its flush makes
+    // lasting: before that flush a power cut must bring back the old listing.
+    if (stop < steps - 1 && powerCut) {
+      EXPECT_EQ(WithoutBackups(now), WithoutBackups(before));
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Updates, CrashAtEveryStep,
+                         ::testing::Combine(::testing::ValuesIn(Cases()), ::testing::Bool()),
+                         [](const auto& info) {
+                           return Underscored(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "_power_cut" : "_killed");
+                         });
+
+struct CrashTest : ::testing::TestWithParam<CrashCase> {};
 
 // Recovery that is itself stopped at any step still ends, on the next
 // start, with the old listing.
@@ -213,11 +232,7 @@ TEST_P(CrashTest, AnInterruptedRecoveryCanBeRunAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Updates, CrashTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<CrashCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (ch == ' ') ch = '_';
-                           }
-                           return name;
+                           return Underscored(info.param.name);
                          });
 
 }  // namespace
