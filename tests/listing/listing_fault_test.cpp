@@ -38,6 +38,8 @@ struct Operation {
   const char* name;
   bool listingExists;  // three records, else no files at all
   std::function<void(Listing&)> run;
+  bool reads = true;     // a first entry and a wipe read nothing
+  bool renames = false;  // only the wipe moves files
 };
 
 std::vector<Operation> Operations() {
@@ -49,12 +51,13 @@ std::vector<Operation> Operations() {
        [](Listing& l) {
          UpdateRecord(l, 2, {"NEW", "No", -1, "|09", "01-01-1999"});
        }},
-      {"create", false, [](Listing& l) { WriteFirstRecord(l, "abc", "|15|04|07|09"); }},
+      {"create", false, [](Listing& l) { WriteFirstRecord(l, "abc", "|15|04|07|09"); }, false},
       {"wipe", true,
        [](Listing& l) {
          OpenListing(l);
          WipeListing(l);
-       }},
+       },
+       false, true},
   };
 }
 
@@ -173,8 +176,7 @@ struct FaultAtEachCall : ListingFaultTest, ::testing::WithParamInterface<std::tu
 TEST_P(FaultAtEachCall, GivesItsMessageAndLeavesTheListingAsBefore) {
   const auto& [op, c] = GetParam();
   const int calls = CleanCalls(op, c.fault.call);
-  // Not every operation makes every kind of call (a first entry reads nothing).
-  if (calls == 0) GTEST_SKIP() << op.name << " makes no call this fault can hit";
+  ASSERT_GT(calls, 0) << op.name << " no longer makes the call this fault is for";
   for (int nth = 1; nth <= calls; ++nth) {
     SCOPED_TRACE("call " + std::to_string(nth));
     Prepare(op);
@@ -193,13 +195,23 @@ TEST_P(FaultAtEachCall, GivesItsMessageAndLeavesTheListingAsBefore) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultAtEachCall,
-                         ::testing::Combine(::testing::ValuesIn(Operations()),
-                                            ::testing::ValuesIn(kFaultCases)),
-                         [](const auto& info) {
-                           return test::TestNameOf(std::get<0>(info.param).name) + "_" +
-                                  test::TestNameOf(std::get<1>(info.param).name);
-                         });
+// Every operation with every kind of failure its calls can meet.
+std::vector<std::tuple<Operation, FaultCase>> FaultPairs() {
+  std::vector<std::tuple<Operation, FaultCase>> pairs;
+  for (const Operation& op : Operations()) {
+    for (const FaultCase& c : kFaultCases) {
+      if (c.fault.call == FileCall::Read && !op.reads) continue;
+      if (c.fault.call == FileCall::Rename && !op.renames) continue;
+      pairs.emplace_back(op, c);
+    }
+  }
+  return pairs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultAtEachCall, ::testing::ValuesIn(FaultPairs()), [](const auto& info) {
+  return test::TestNameOf(std::get<0>(info.param).name) + "_" +
+         test::TestNameOf(std::get<1>(info.param).name);
+});
 
 struct OperationFaults : ListingFaultTest, ::testing::WithParamInterface<Operation> {};
 
