@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -148,9 +149,36 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    "hued: there is no backup to restore (HUE.IDX.BAK and HUE.DAT.BAK)\n"},
         StatusCase{"compact_nothing_to_give", {"compact"}, 0, ""},
+        StatusCase{"export_over_the_index_by_another_path",
+                   {"export", "-o", "bad/../HUE.IDX"},
+                   1,
+                   "hued: cannot write bad/../HUE.IDX: it is one of the listing's own files\n"},
+        StatusCase{"export_over_the_data_by_another_path",
+                   {"export", "-o", ".//HUE.DAT"},
+                   1,
+                   "hued: cannot write .//HUE.DAT: it is one of the listing's own files\n"},
         StatusCase{
             "usage", {"list", "--colors"}, 2, "hued: unknown option '--colors'\nTry 'hued list --help'.\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandRun, ExportNeverWritesOverAListingFileByAnyPath) {
+  WriteFileBytes(dir, "HUE.IDX", IndexFileBytes(1, {{1, "ABC"}}));
+  WriteFileBytes(dir, "HUE.DAT", DataFileBytes({{0, "|01", "12-22-2026"}}));
+  const std::string indexBefore = FileBytes(dir, "HUE.IDX");
+  const std::string dataBefore = FileBytes(dir, "HUE.DAT");
+  ASSERT_EQ(symlink("HUE.IDX", (dir + "/index-link").c_str()), 0);
+  ASSERT_EQ(link((dir + "/HUE.DAT").c_str(), (dir + "/data-link").c_str()), 0);
+  for (const std::string& output : {dir + "/HUE.IDX", dir + "/HUE.DAT", dir + "/HUE.JNL",
+                                    std::string("index-link"), std::string("data-link")}) {
+    SCOPED_TRACE(output);
+    const PlainRun run = Run({"export", "-o", output});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "hued: cannot write " + output + ": it is one of the listing's own files\n");
+    EXPECT_EQ(FileBytes(dir, "HUE.IDX"), indexBefore);
+    EXPECT_EQ(FileBytes(dir, "HUE.DAT"), dataBefore);
+    EXPECT_FALSE(FileExists(dir, "HUE.JNL"));
+  }
+}
 
 TEST_F(CommandRun, AFailedWriteOfTheListIsReportedWithStatus1) {
   WriteFileBytes(dir, "HUE.IDX", IndexFileBytes(1, {{1, "ABC"}}));
