@@ -4,6 +4,11 @@
 // 16-bit length and their bytes. A journal whose length or checksum does not
 // match is torn: it was never complete, so the listing was not yet touched.
 //
+// A journal names only files of the listing's own directory: one naming any
+// other path (a slash, "." or "..") was not written by an update, and is
+// taken as torn, so play-back never writes, cuts, removes or renames a file
+// elsewhere.
+//
 // Play-back only ever moves the files towards their old state: old bytes
 // written back, lengths restored, created files removed, and a rename undone
 // only when its target exists and its source does not, so running it twice,
@@ -120,6 +125,24 @@ struct Reader {
   }
 };
 
+bool IsNameInDirectory(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+bool NamesOnlyTheDirectory(const Journal& journal) {
+  for (const FileRename& rename : journal.renames) {
+    if (!IsNameInDirectory(rename.from) || !IsNameInDirectory(rename.to)) return false;
+  }
+  for (const std::string& name : journal.creates) {
+    if (!IsNameInDirectory(name)) return false;
+  }
+  for (const JournalFile& file : journal.files) {
+    if (!IsNameInDirectory(file.name)) return false;
+  }
+  return true;
+}
+
 void RestoreFile(const FileService& files, const JournalFile& file) {
   const OpenResult opened = files.open(file.name, OpenMode::ReadWriteExisting);
   // A file the update never reached is already as it was.
@@ -226,7 +249,7 @@ std::optional<Journal> DecodeJournal(const std::vector<uint8_t>& bytes) {
     }
     journal.files.push_back(std::move(file));
   }
-  if (!in.ok || in.at != in.end) return std::nullopt;
+  if (!in.ok || in.at != in.end || !NamesOnlyTheDirectory(journal)) return std::nullopt;
   return journal;
 }
 

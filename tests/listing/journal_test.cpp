@@ -1,14 +1,20 @@
 // The journal's bytes: a complete journal reads back as written, whatever
 // its stage byte says; one cut short anywhere, or with any other byte
-// changed, is torn and never played back.
+// changed, is torn and never played back; so is one that names a file
+// outside the listing's directory, and recovery then leaves that file alone.
 
 #include "listing/journal.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "kit/listing_support.hpp"
+#include "listing/listing_update.hpp"
 
 namespace hued {
 namespace {
@@ -82,6 +88,50 @@ TEST(JournalTest, BeforeItsRenamesACreatedNameIsTheOldFile) {
   plain.creates = {"HUE.NEW"};
   EXPECT_FALSE(CreatesRenamedName(plain));
   EXPECT_EQ(CreatesToRemove(plain, 0), (std::vector<std::string>{"HUE.NEW"}));
+}
+
+struct OutsideName {
+  const char* name;
+  std::function<void(Journal&, const std::string&)> put;
+};
+
+class JournalNamingElsewhere : public ::testing::TestWithParam<OutsideName> {};
+
+TEST_P(JournalNamingElsewhere, IsTornWhereverTheNameStands) {
+  for (const std::string name : {"../outside", "/tmp/outside", "sub/HUE.IDX", "..", ".", ""}) {
+    SCOPED_TRACE(name);
+    Journal journal = Sample();
+    GetParam().put(journal, name);
+    EXPECT_FALSE(DecodeJournal(EncodeJournal(journal)).has_value());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, JournalNamingElsewhere,
+    ::testing::Values(OutsideName{"rename_from",
+                                  [](Journal& j, const std::string& n) { j.renames[0].from = n; }},
+                      OutsideName{"rename_to", [](Journal& j, const std::string& n) { j.renames[0].to = n; }},
+                      OutsideName{"create", [](Journal& j, const std::string& n) { j.creates[0] = n; }},
+                      OutsideName{"file", [](Journal& j, const std::string& n) { j.files[0].name = n; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JournalRecovery, LeavesAFileOutsideTheDirectoryAlone) {
+  const test::ScratchDir dir;
+  const std::string listingDir = dir.PathOf("listing");
+  ASSERT_EQ(mkdir(listingDir.c_str(), 0755), 0);
+  const test::Bytes outside{'k', 'e', 'e', 'p', ' ', 'm', 'e'};
+  test::WriteFileBytes(dir.PathOf("outside"), outside);
+  Journal journal;
+  journal.files = {{"../outside", 2, {{0, {'X', 'X'}}}}};
+  journal.creates = {"../outside"};
+  const std::vector<uint8_t> bytes = EncodeJournal(journal);
+  test::WriteFileBytes(listingDir + "/HUE.JNL", bytes);
+
+  Listing listing;
+  listing.files = PosixFileService(listingDir);
+  RecoverListing(listing);
+  EXPECT_EQ(test::ReadFileBytes(dir.PathOf("outside")), outside);
+  EXPECT_FALSE(test::FileExists(listingDir + "/HUE.JNL"));
 }
 
 }  // namespace
