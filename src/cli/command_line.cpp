@@ -137,7 +137,7 @@ void AddCommandOptions(Parser& p, Command command, CLI::App& sub) {
       break;
     case Command::Export:
       AddFormatOption(p, sub);
-      sub.add_option("-o,--output", r.outputFile, "write to FILE instead of standard output")
+      sub.add_option("-o,--output", r.outputFile, "write to FILE instead of standard output (-)")
           ->type_name("FILE");
       break;
     case Command::Import:

@@ -127,7 +127,8 @@ int RunExport(const CommandRequest& r, Listing& listing, CommandIo& io) {
     return Fail(io, "will not export over the listing's own file " + r.outputFile);
   const std::vector<ShownRecord> records = ShownRecords(ReadSoundListing(listing));
   const std::string text = r.format == TransferFormat::Json ? ExportJson(records) : ExportCsv(records);
-  if (r.outputFile.empty()) return Print(io, text);
+  // "-" is standard output, as it is standard input for an import.
+  if (r.outputFile.empty() || r.outputFile == "-") return Print(io, text);
   std::string why;
   if (!io.writeOutput(r.outputFile, text, why)) return Fail(io, "cannot write " + r.outputFile + ": " + why);
   return kExitQuit;

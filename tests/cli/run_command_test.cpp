@@ -377,5 +377,12 @@ TEST_F(Commands, ExportToAFileWritesItAndNeverOverAListingFile) {
   EXPECT_EQ(io.err, "hued: will not export over the listing's own file HUE.DAT\n");
 }
 
+TEST_F(Commands, ExportToDashWritesStandardOutputAsImportReadsStandardInput) {
+  Write(1, {{1, "A"}}, {kA});
+  ASSERT_EQ(RunCli(listing, io, {"export", "-o", "-"}), 0) << io.err;
+  EXPECT_EQ(io.out, "handle,active,colorkode,last_changed\r\nA,Yes,|01,12-22-2026\r\n");
+  EXPECT_TRUE(io.outputs.empty());
+}
+
 }  // namespace
 }  // namespace hued
