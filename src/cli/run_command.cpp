@@ -158,8 +158,10 @@ int RunImport(const CommandRequest& r, Listing& listing, CommandIo& io) {
     const ListingFiles files = LockedFiles(locked);
     return r.replace ? ReplaceChange(files, reading.records) : AppendChange(files, reading.records);
   });
-  const std::string what = r.replace ? " records now make the listing" : " records appended";
-  return Print(io, std::to_string(reading.records.size()) + what + "\n");
+  const size_t count = reading.records.size();
+  const std::string records = std::to_string(count) + (count == 1 ? " record" : " records");
+  if (!r.replace) return Print(io, records + " appended\n");
+  return Print(io, records + (count == 1 ? " now makes the listing\n" : " now make the listing\n"));
 }
 
 int RunCompact(Listing& listing, CommandIo& io) {

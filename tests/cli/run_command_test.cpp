@@ -224,7 +224,7 @@ TEST_F(Commands, ImportAppendsBehindTheCountReusingTheLeftoverSlot) {
   Write(2, {{1, "A"}, {38, "B"}, {75, kNul}}, {kA, kB, kC});
   io.inputs["rows.csv"] = "handle,active\r\nnew,No\r\n";
   ASSERT_EQ(RunCli(listing, io, {"import", "rows.csv"}), 0) << io.err;
-  EXPECT_EQ(io.out, "1 records appended\n");
+  EXPECT_EQ(io.out, "1 record appended\n");
   EXPECT_EQ(Index(), test::IndexImage(3, {{1, "A"}, {38, "B"}, {75, "NEW"}}));
   EXPECT_EQ(Data(), test::DataFileImage({kA, kB, {-1, "", "12-22-2026"}}));
 }
