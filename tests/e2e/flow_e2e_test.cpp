@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "key_checks.hpp"
 #include "pty/pty_session.hpp"
 
 namespace hued::e2e {
@@ -53,24 +54,14 @@ struct WholeFlow : ::testing::Test {
   // Sends the keys, then waits until `ready` holds and the screen is quiet.
   ::testing::AssertionResult KeysThen(std::string_view keys, const std::function<bool()>& ready,
                                       std::string_view what) {
-    SendBytes(*session, keys);
-    if (WaitUntil(*session, ready)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "after keys \"" << keys << "\" no " << what << " on\n"
-                                         << ScreenText(*session);
+    return e2e::KeysThen(*session, keys, ready, what);
   }
   ::testing::AssertionResult KeysThenText(std::string_view keys, std::string_view text) {
-    return KeysThen(
-        keys, [&] { return ScreenContains(*session, text); }, "\"" + std::string(text) + "\"");
+    return e2e::KeysThenText(*session, keys, text);
   }
   // A field entry open at row, col with nothing typed yet.
   ::testing::AssertionResult KeysThenFieldAt(std::string_view keys, int row, int col) {
-    return KeysThen(
-        keys,
-        [&] {
-          const CursorPosition cursor = CursorAt(*session);
-          return session->cursorVisible && cursor.row == row && cursor.col == col;
-        },
-        "field at " + std::to_string(row) + "," + std::to_string(col));
+    return e2e::KeysThenFieldAt(*session, keys, row, col);
   }
   ::testing::AssertionResult KeysThenViewer(std::string_view keys, int record, int count,
                                             const std::string& handle) {

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "key_checks.hpp"
 #include "pty/pty_session.hpp"
 
 namespace hued::e2e {
@@ -98,23 +99,13 @@ struct Interrupted : ::testing::TestWithParam<InterruptCase> {
 
   ::testing::AssertionResult KeysThen(std::string_view keys, const std::function<bool()>& ready,
                                       std::string_view what) {
-    SendBytes(*session, keys);
-    if (WaitUntil(*session, ready)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "after \"" << keys << "\" no " << what << " on\n"
-                                         << ScreenText(*session);
+    return e2e::KeysThen(*session, keys, ready, what);
   }
   ::testing::AssertionResult KeysThenText(std::string_view keys, std::string_view text) {
-    return KeysThen(
-        keys, [&] { return ScreenContains(*session, text); }, std::string(text));
+    return e2e::KeysThenText(*session, keys, text);
   }
   ::testing::AssertionResult KeysThenFieldAt(std::string_view keys, int row, int col) {
-    return KeysThen(
-        keys,
-        [&] {
-          const CursorPosition at = CursorAt(*session);
-          return session->cursorVisible && at.row == row && at.col == col;
-        },
-        "field entry");
+    return e2e::KeysThenFieldAt(*session, keys, row, col);
   }
 
   std::string dir;

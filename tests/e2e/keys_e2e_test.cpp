@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "key_checks.hpp"
 #include "pty/job_control.hpp"
 #include "pty/pty_session.hpp"
 
@@ -44,22 +45,13 @@ struct KeysFixture : ::testing::Test {
 
   ::testing::AssertionResult KeysThen(std::string_view keys, const std::function<bool()>& ready,
                                       std::string_view what) {
-    SendBytes(*session, keys);
-    if (WaitUntil(*session, ready)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "no " << what << " on\n" << ScreenText(*session);
+    return e2e::KeysThen(*session, keys, ready, what);
   }
   ::testing::AssertionResult KeysThenText(std::string_view keys, std::string_view text) {
-    return KeysThen(
-        keys, [&] { return ScreenContains(*session, text); }, std::string(text));
+    return e2e::KeysThenText(*session, keys, text);
   }
   ::testing::AssertionResult KeysThenFieldAt(std::string_view keys, int row, int col) {
-    return KeysThen(
-        keys,
-        [&] {
-          const CursorPosition at = CursorAt(*session);
-          return session->cursorVisible && at.row == row && at.col == col;
-        },
-        "field entry at " + std::to_string(row) + "," + std::to_string(col));
+    return e2e::KeysThenFieldAt(*session, keys, row, col);
   }
 
   // The add command's handle field, open and empty at row 5, column 28.

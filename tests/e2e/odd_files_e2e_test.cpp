@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "key_checks.hpp"
 #include "pty/pty_session.hpp"
 
 namespace hued::e2e {
@@ -142,14 +143,10 @@ struct ProgramInPty : ::testing::Test {
   }
   ::testing::AssertionResult KeysThen(std::string_view keys, const std::function<bool()>& ready,
                                       std::string_view what) {
-    SendBytes(*session, keys);
-    if (WaitUntil(*session, ready)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "after \"" << keys << "\" no " << what << " on\n"
-                                         << ScreenText(*session);
+    return e2e::KeysThen(*session, keys, ready, what);
   }
   ::testing::AssertionResult KeysThenText(std::string_view keys, std::string_view text) {
-    return KeysThen(
-        keys, [&] { return ScreenContains(*session, text); }, "\"" + std::string(text) + "\"");
+    return e2e::KeysThenText(*session, keys, text);
   }
   // What the program wrote after it gave the terminal back.
   std::string AfterRestore() const {
