@@ -25,8 +25,8 @@ struct Editor {
   int16_t RecordCount = 0;
   // The text of the viewer's last search, for "n"; empty before the first.
   std::string lastFind;
-  // Set once the main menu has been on screen: keys typed before that are
-  // discarded.
+  // Set once the first main menu is drawn: keys typed before it reached the
+  // screen are discarded.
   bool menuShown = false;
   // The record on screen as the viewer read it, checked again under the
   // lock before a delete or an edit save writes anything.

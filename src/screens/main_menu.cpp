@@ -108,8 +108,9 @@ std::string ShowMainMenu(Editor& editor) {
   PrintText(con, "Main Menu");
   if (!editor.menuShown) {
     // Keys typed before the menu was first on screen were not meant for
-    // it: a "w" among them would wipe the listing at once.
-    Present(con);
+    // it: a "w" among them would wipe the listing at once. They go before
+    // the key wait puts the menu up, so that a key pressed as soon as the
+    // menu shows is the operator's first choice.
     con.device.discardInput();
     editor.menuShown = true;
   }

@@ -165,6 +165,10 @@ bool TerminfoKnows(const std::string& term) {
   return false;
 }
 
+bool StraceWorks() {
+  return std::system("strace -f -o /dev/null true >/dev/null 2>&1") == 0;
+}
+
 std::unique_ptr<PtySession> StartSession(const SessionOptions& options) {
   auto session = std::make_unique<PtySession>();
   session->workDir = options.workDir.empty() ? test::MakeScratchDirectory() : options.workDir;

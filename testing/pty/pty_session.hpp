@@ -89,6 +89,8 @@ struct PtySession {
 // The libfaketime library of this machine, or empty when it is not installed.
 std::string FakeTimeLibrary();
 bool TerminfoKnows(const std::string& term);
+// Whether strace can trace (and so delay or fail) the program's calls here.
+bool StraceWorks();
 
 // Starts the program; throws std::runtime_error when the pty cannot be made.
 std::unique_ptr<PtySession> StartSession(const SessionOptions& options);

@@ -12,7 +12,6 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,10 +60,6 @@ struct KillCase {
 
 void PrintTo(const KillCase& c, std::ostream* out) {
   *out << c.name;
-}
-
-bool StraceWorks() {
-  return std::system("strace -f -o /dev/null true >/dev/null 2>&1") == 0;
 }
 
 struct KilledDelete : ::testing::TestWithParam<KillCase> {

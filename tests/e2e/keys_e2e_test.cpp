@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "key_checks.hpp"
 #include "pty/job_control.hpp"
@@ -35,9 +36,17 @@ struct KeysFixture : ::testing::Test {
     RemoveDirectory(dir);
   }
 
-  void Start(const std::string& term = "xterm-256color") {
+  void Start(const std::string& term = "xterm-256color") { StartUnder({}, term); }
+  // The program started by `wrapper` (a command and its arguments, the
+  // program's path appended), or by itself when the wrapper is empty.
+  void StartUnder(const std::vector<std::string>& wrapper, const std::string& term = "xterm-256color") {
     SessionOptions options;
     options.binary = HUED_BINARY;
+    if (!wrapper.empty()) {
+      options.binary = wrapper.front();
+      options.args.assign(wrapper.begin() + 1, wrapper.end());
+      options.args.push_back(HUED_BINARY);
+    }
     options.workDir = dir;
     options.term = term;
     session = StartSession(options);
@@ -237,6 +246,23 @@ TEST_F(KeysFixture, KeysTypedBeforeTheMenuAppearsAreDiscarded) {
   SendBytes(*session, "q");
   EXPECT_EQ(WaitForExit(*session), 0);
   EXPECT_EQ(session->output.find("WIPED"), std::string::npos);
+  ExpectFilesUnchanged();
+}
+
+// A slow start: every look at the input comes a while late, as on a loaded
+// machine, so a key pressed as soon as the menu shows is there before the
+// program next looks. It is the operator's first choice, not a key typed
+// ahead.
+TEST_F(KeysFixture, AKeyPressedAsSoonAsTheMenuShowsIsTakenUnderASlowStart) {
+  if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace here";
+  StartUnder({"/usr/bin/strace", "-f", "-o", "/dev/null", "-e", "trace=poll", "-e",
+              "inject=poll:delay_enter=300000", "--"});
+  ASSERT_TRUE(WaitForText(*session, "(Q) - Quit to DOS", std::chrono::seconds(10))) << ScreenText(*session);
+  SendBytes(*session, "v");
+  ASSERT_TRUE(WaitForText(*session, "Viewing Record 1 of 2 ", std::chrono::seconds(10)))
+      << ScreenText(*session);
+  SendBytes(*session, "qq");
+  EXPECT_EQ(WaitForExit(*session, std::chrono::seconds(10)), 0);
   ExpectFilesUnchanged();
 }
 

@@ -266,7 +266,23 @@ TEST_F(MenuFixture, KeysTypedBeforeTheFirstMenuWasShownAreDiscardedOnceAndOnlyTh
   };
   ASSERT_TRUE(RunUntilQuit());
   EXPECT_EQ(discards, 1);        // not again when "x" redraws the menu
-  EXPECT_EQ(showsAtDiscard, 1);  // after the first menu reached the screen
+  EXPECT_EQ(showsAtDiscard, 0);  // before the first menu reached the screen
+}
+
+// The operator answers the menu the moment it first appears: that key is
+// the first choice, while what was typed before it is gone.
+TEST_F(MenuFixture, AKeyPressedAsTheFirstMenuAppearsIsTaken) {
+  test::TypeKeys(term, "w");
+  con.device.discardInput = [&] { term.keys.clear(); };
+  con.device.show = [&, show = con.device.show](const CellGrid& grid, CursorView cursor) {
+    show(grid, cursor);
+    if (term.shows == 1) test::TypeKeys(term, "q");
+  };
+  ASSERT_TRUE(RunUntilQuit());
+  ASSERT_FALSE(atRead.empty());
+  EXPECT_EQ(ScreenText(atRead[0]), MenuScreen());
+  EXPECT_EQ(RowText(con.screen, 1, 1, 29), "Thanks for using KoVARN0Th!!!");
+  EXPECT_TRUE(DirectoryIsEmpty());
 }
 
 struct MenuQuit : MenuFixture, ::testing::WithParamInterface<const char*> {};
