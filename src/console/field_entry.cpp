@@ -3,8 +3,10 @@
 // starts empty in overwrite mode with the cursor visible (an underline, a
 // block while inserting) and ends with the cursor hidden on the row below
 // the one it was on. A refused line says "Redo from start" and asks again,
-// so a caller only ever receives a valid value. Keys are read blocking: the
-// screen stands still except for the entry while a field is typed.
+// so a caller only ever receives a valid value; a closable entry may also
+// end with none, on Esc or Ctrl+C, where another empties itself or breaks
+// off the program. Keys are read blocking: the screen stands still except
+// for the entry while a field is typed.
 //
 // Input that cannot be typed (a refused byte or character, a character past
 // the limit, a key that beeps) beeps once for a whole burst of input, not
@@ -26,6 +28,10 @@ namespace hued {
 namespace {
 
 constexpr int kTabWidth = 8;
+
+// Whether Esc and Ctrl+C close the entry instead of emptying it and
+// breaking off the program.
+enum class FieldClosing { Never, ByEscOrBreak };
 
 // Sounds once per burst of input: a refusal that came together with the
 // one before it stays silent.
@@ -141,9 +147,19 @@ void ExtendedKey(Console& con, FieldLine& line, unsigned char scan, BurstBeep& b
   }
 }
 
+// Where the entry leaves the cursor when it is closed: column 1 of the row
+// below the typed text, so that a caller blanking the rows from the prompt's
+// to the cursor's takes all of it away.
+void LeaveClosedLine(Console& con, const FieldLine& line) {
+  const Position end = EndCell(line);
+  if (end.row >= 1) MoveTo(con, end.row, end.col);
+  PrintText(con, "", true);
+}
+
 // Edits one line until Enter and returns it, the cursor on column 1 of the
-// row below the one the cursor was on.
-std::string EditLine(Console& con) {
+// row below the one the cursor was on. A closable entry ends with no line
+// on Esc or Ctrl+C.
+std::optional<std::string> EditLine(Console& con, FieldClosing closing) {
   con.insertMode = false;
   ShowEntryCursor(con);
   FieldLine line = StartFieldLine(con);
@@ -173,11 +189,19 @@ std::string EditLine(Console& con) {
         PrintText(con, "", true);
         return line.text;
       case key::kCtrlC:
+        if (closing == FieldClosing::ByEscOrBreak) {
+          LeaveClosedLine(con, line);
+          return std::nullopt;
+        }
         BreakEntry(con, line);
       case key::kBackspace:
         if (line.cursor > 0) EraseFromLine(con, line, line.cursor - 1, line.cursor);
         break;
       case key::kEsc:
+        if (closing == FieldClosing::ByEscOrBreak) {
+          LeaveClosedLine(con, line);
+          return std::nullopt;
+        }
         EraseFromLine(con, line, 0, line.text.size());
         break;
       case key::kTab:
@@ -190,18 +214,29 @@ std::string EditLine(Console& con) {
   }
 }
 
-}  // namespace
-
-std::string ReadField(Console& con, std::string_view prompt) {
+// The value of the first valid line, asking again after each refused one;
+// none when a closable entry was closed.
+std::optional<std::string> ReadFieldValue(Console& con, std::string_view prompt, FieldClosing closing) {
   PrintText(con, prompt);
   for (;;) {
-    const std::string line = EditLine(con);
+    const std::optional<std::string> line = EditLine(con, closing);
     con.cursorShape = CursorShape::Hidden;
-    if (std::optional<std::string> value = FieldValue(line)) return *value;
+    if (!line) return std::nullopt;
+    if (std::optional<std::string> value = FieldValue(*line)) return value;
     PrintText(con, "", true);
     PrintText(con, "Redo from start", true);
     PrintText(con, prompt);
   }
+}
+
+}  // namespace
+
+std::string ReadField(Console& con, std::string_view prompt) {
+  return *ReadFieldValue(con, prompt, FieldClosing::Never);
+}
+
+std::optional<std::string> ReadClosableField(Console& con, std::string_view prompt) {
+  return ReadFieldValue(con, prompt, FieldClosing::ByEscOrBreak);
 }
 
 }  // namespace hued

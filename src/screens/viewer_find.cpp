@@ -1,12 +1,14 @@
 // Going to a record and finding one by its handle. Both ask on row 16 at
 // column 17 in colour 12, where the yes/no questions stand, and blank the
 // prompt the same way once the field is typed (with what was typed behind
-// it). As for every command that types a field, the listing is closed while
-// the operator types. A search that finds nothing says "Not found!" in the
-// prompt's place until a key comes and leaves the record on screen.
+// it). Esc or Ctrl+C in either prompt closes it and changes nothing. As for
+// every command that types a field, the listing is closed while the operator
+// types. A search that finds nothing says "Not found!" in the prompt's place
+// until a key comes and leaves the record on screen.
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string>
 
 #include "console/field_entry.hpp"
@@ -29,14 +31,15 @@ void BlankCells(Console& con, int row, int fromCol) {
   PrintText(con, std::string(static_cast<size_t>(kScreenCols - fromCol + 1), ' '));
 }
 
-// The field's value. Entry ends with the cursor on the row below its last
-// row, so the rows from the prompt's down to that one are blanked.
-std::string AskOnPromptRow(Editor& editor, std::string_view prompt) {
+// The field's value, none when the operator closed the prompt with Esc or
+// Ctrl+C. Entry ends with the cursor on the row below its last row, so the
+// rows from the prompt's down to that one are blanked either way.
+std::optional<std::string> AskOnPromptRow(Editor& editor, std::string_view prompt) {
   Console& con = editor.console;
   CloseListing(editor.listing);
   SetColor(con, 12);
   MoveTo(con, kPromptRow, kPromptCol);
-  std::string text = ReadField(con, prompt);
+  std::optional<std::string> text = ReadClosableField(con, prompt);
   const int lastRow = std::clamp(con.cursor.row - 1, kPromptRow, kLastRowOfScreens);
   SetColor(con, 0);
   MoveTo(con, kPromptRow, kPromptCol);
@@ -87,16 +90,18 @@ std::optional<int32_t> RecordNumberOf(std::string_view text) {
 }
 
 void GoToRecordCommand(Editor& editor) {
-  const std::optional<int32_t> number = RecordNumberOf(AskOnPromptRow(editor, "Go to record: "));
+  const std::optional<std::string> text = AskOnPromptRow(editor, "Go to record: ");
+  if (!text) return;
+  const std::optional<int32_t> number = RecordNumberOf(*text);
   if (number && *number >= 1 && *number <= editor.RecordCount)
     editor.CurrentRecord = static_cast<int16_t>(*number);
 }
 
 void FindHandleCommand(Editor& editor) {
-  std::string text = AskOnPromptRow(editor, "Find handle: ");
+  std::optional<std::string> text = AskOnPromptRow(editor, "Find handle: ");
   // Every handle holds the empty text: an empty answer is no search.
-  if (text.empty()) return;
-  editor.lastFind = std::move(text);
+  if (!text || text->empty()) return;
+  editor.lastFind = std::move(*text);
   SearchFromRecordOnScreen(editor, editor.lastFind);
 }
 

@@ -1,12 +1,14 @@
 // Field entry: key scripts in, the value and the screen out. Covers every
 // editing key, overwrite and insert modes, the length limit, wrapping and
-// scrolling of a long entry, the value rules with "Redo from start", and
-// Ctrl+C ending the program.
+// scrolling of a long entry, the value rules with "Redo from start",
+// Ctrl+C ending the program, and the closable field that Esc and Ctrl+C
+// close instead.
 
 #include "console/field_entry.hpp"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -361,6 +363,60 @@ TEST_F(FieldFixture, CtrlCPrintsBreakAfterTheTypedTextAndEndsWithStatusOne) {
   EXPECT_EQ(term.discards, 1);
   EXPECT_EQ(term.cursor.at, (Position{11, 1}));
   EXPECT_EQ(term.cursor.shape, CursorShape::Underline);
+}
+
+// A closable field: Esc and Ctrl+C close it wherever the cursor is, the
+// cursor goes below what was typed, the program goes on and the keys after
+// them are left for whoever reads next.
+struct ClosingCase {
+  const char* name;
+  std::vector<std::string> keys;  // up to and with the closing key
+  Position cursorAfter;
+};
+
+const std::vector<ClosingCase> kClosingCases = {
+    {"EscOnAnEmptyEntry", {kEsc}, {9, 1}},
+    {"EscAfterText", {"abc", kEsc}, {9, 1}},
+    {"CtrlCAfterText", {"abc", std::string(1, key::kCtrlC)}, {9, 1}},
+    // The prompt at column 17 and 70 characters: the entry ends on row 9.
+    {"CtrlCWithTheCursorBackOnTheFirstRow",
+     {std::string(70, 'x'), kHome, std::string(1, key::kCtrlC)},
+     {10, 1}},
+    {"EscInTheSecondAskingAfterRedo", {"a,b", kEnter, "c", kEsc}, {12, 1}},
+};
+
+class ClosableField : public FieldFixture, public ::testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(ClosableField, ClosesWithNoValueAndTheProgramGoesOn) {
+  MoveTo(con, 8, 17);
+  Type(GetParam().keys);
+  Type({"left over"});
+  EXPECT_EQ(ReadClosableField(con, "Find handle: "), std::nullopt);
+  EXPECT_EQ(con.cursor, GetParam().cursorAfter);
+  EXPECT_EQ(con.cursorShape, CursorShape::Hidden);
+  EXPECT_EQ(term.discards, 0);
+  EXPECT_EQ(term.keys.size(), std::string("left over").size());
+  for (int row = 1; row <= kScreenRows; ++row)
+    EXPECT_EQ(RowText(term.shown, row).find("*Break*"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ClosableField, ::testing::ValuesIn(kClosingCases), test::ByName{});
+
+TEST_F(FieldFixture, AClosableFieldTakesEveryOtherKeyAsAFieldDoes) {
+  MoveTo(con, 8, 17);
+  Type({"a,b", kEnter, "abcd", kLeft, kBackspace, kIns, "X", kEnd, "  ", kEnter});
+  EXPECT_EQ(ReadClosableField(con, "Go to record: "), "abXd");
+  EXPECT_EQ(RowText(term.shown, 8, 17, 30), "Go to record: ");
+  EXPECT_EQ(RowText(term.shown, 10, 1, 15), "Redo from start");
+  EXPECT_EQ(RowText(term.shown, 11, 1, 20), "Go to record: abXd  ");
+  EXPECT_EQ(con.cursor, (Position{12, 1}));
+}
+
+TEST_F(FieldFixture, AnOrdinaryFieldStillEmptiesOnEscAndBreaksOnCtrlC) {
+  MoveTo(con, 9, 1);
+  Type({"abc", kEsc, "de", std::string(1, key::kCtrlC), "z"});
+  EXPECT_THROW(ReadField(con, "Handle> "), ProgramExit);
+  EXPECT_EQ(RowText(term.shown, 9, 1, 19), "Handle> de*Break*  ");
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // asks on row 16, the search runs forward from the record after the one on
 // screen and wraps, without regard to ASCII case; "N" repeats it from the
 // record on screen; nothing found says "Not found!" blinking until a key
-// and leaves the record on screen.
+// and leaves the record on screen. Esc or Ctrl+C closes the Go to and Find
+// prompts.
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,54 @@ TEST(FindAgain, NWithNothingToFindSaysNotFound) {
   SendBytes(*session, "qq");
   EXPECT_EQ(WaitForExit(*session), 0);
 }
+
+// Esc or Ctrl+C closes the Go to or Find prompt after a text that would
+// have moved the viewer: the prompt is gone, the record on screen stays, no
+// search is remembered for "N", and the program goes on.
+struct ClosingCase {
+  const char* name;
+  std::string command;
+  std::string prompt;
+  std::string typed;
+  std::string closingKey;
+};
+
+void PrintTo(const ClosingCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ClosedPrompt : public ::testing::TestWithParam<ClosingCase> {};
+
+TEST_P(ClosedPrompt, LeavesTheRecordOnScreenAndTheProgramGoesOn) {
+  const ClosingCase& c = GetParam();
+  ListingDir dir(kHandles);
+  auto session = StartOnRecord(dir, 2);
+  SendBytes(*session, c.command);
+  ASSERT_TRUE(WaitUntil(*session, [&] { return session->cursorVisible; })) << ScreenText(*session);
+  SendBytes(*session, c.typed);
+  ASSERT_TRUE(WaitForText(*session, c.prompt + c.typed)) << ScreenText(*session);
+  SendBytes(*session, c.closingKey);
+  ASSERT_TRUE(WaitForRecord(*session, 2, kCount));
+  EXPECT_TRUE(ShowsHandleOf(*session, 2));
+  EXPECT_FALSE(session->cursorVisible);
+  EXPECT_FALSE(ScreenContains(*session, "*Break*"));
+  EXPECT_FALSE(session->exitStatus.has_value());
+
+  SendBytes(*session, "n]");
+  ASSERT_TRUE(WaitForRecord(*session, 3, kCount));
+  EXPECT_TRUE(ShowsHandleOf(*session, 3));
+  SendBytes(*session, "qq");
+  EXPECT_EQ(WaitForExit(*session), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, ClosedPrompt,
+                         ::testing::Values(ClosingCase{"GoToByEsc", "g", "Go to record: ", "4", "\x1b"},
+                                           ClosingCase{"GoToByCtrlC", "g", "Go to record: ", "4", "\x03"},
+                                           ClosingCase{"FindByEsc", "/", "Find handle: ", "whale", "\x1b"},
+                                           ClosingCase{"FindByCtrlC", "/", "Find handle: ", "whale", "\x03"}),
+                         [](const ::testing::TestParamInfo<ClosingCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace hued::e2e

@@ -2,7 +2,7 @@
 // which typed texts are record numbers, and which key waits hand Ctrl+Z to
 // the device's suspend (the main menu, the viewer, the edit screen) and
 // which keep its old meaning (field entry types it, a question takes it as
-// "yes").
+// "yes"), and the Go to and Find prompts closed by Esc or Ctrl+C.
 
 #include "screens/viewer_keys.hpp"
 
@@ -157,6 +157,46 @@ TEST_F(FindPrompt, ListingIsClosedWhileTheTextIsTyped) {
   EXPECT_FALSE(listing.index.has_value());
   EXPECT_FALSE(listing.data.has_value());
 }
+
+// Esc or Ctrl+C in the Go to or Find prompt, after a text that would have
+// moved the viewer: the record on screen and the last search stay, the
+// program goes on, and "n" still repeats the search made before.
+struct ClosingCase {
+  const char* name;
+  std::string typed;  // the command key and its text
+  std::string closingKey;
+};
+
+struct ClosedPrompt : ScreenFixture, ::testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(ClosedPrompt, LeavesTheRecordAndTheLastSearchAsTheyWere) {
+  WriteListing(ImageOf(NumberedEntries(5)));
+  editor.CurrentRecord = 2;
+  editor.lastFind = "USER4";
+  TypeKeys(term, GetParam().typed);
+  TypeKey(term, GetParam().closingKey);
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record 2 of 5 "}}));
+  EXPECT_EQ(RowText(Shown(), 16), RowOf({}));
+  EXPECT_EQ(term.cursor.shape, CursorShape::Hidden);
+  EXPECT_EQ(editor.lastFind, "USER4");
+
+  term.keys.clear();
+  TypeKeys(term, "n");
+  ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
+  EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record 4 of 5 "}}));
+}
+
+const std::string kEscKey(1, key::kEsc);
+const std::string kCtrlCKey(1, key::kCtrlC);
+
+INSTANTIATE_TEST_SUITE_P(Prompts, ClosedPrompt,
+                         ::testing::Values(ClosingCase{"GoToByEsc", "g3", kEscKey},
+                                           ClosingCase{"GoToByCtrlC", "g3", kCtrlCKey},
+                                           ClosingCase{"FindByEsc", "/user3", kEscKey},
+                                           ClosingCase{"FindByCtrlC", "/user3", kCtrlCKey},
+                                           ClosingCase{"FindWithNothingTypedByEsc", "/", kEscKey}),
+                         ByName{});
 
 }  // namespace
 }  // namespace hued::test
