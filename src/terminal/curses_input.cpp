@@ -4,7 +4,8 @@
 // just before a wait is still seen. A terminal that has gone away (a
 // hang-up on the input, end of input, a read error) ends the program
 // instead of spinning. An event is part of the burst before it when it
-// came without waiting.
+// came without waiting. While the terminal is too small for the screen,
+// input other than Ctrl+C is dropped as it comes.
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -16,6 +17,7 @@
 #include <csignal>
 
 #include "base/exit_status.hpp"
+#include "console/keys.hpp"
 #include "console/program_exit.hpp"
 #include "terminal/curses_signals.hpp"
 #include "terminal/curses_terminal.hpp"
@@ -64,6 +66,14 @@ void FollowResize(CursesTerminal& terminal) {
   RepaintAll(terminal);
 }
 
+// While the screen is clipped the operator cannot see what a key would do,
+// so only Ctrl+C comes through, with the meaning it has where it is pressed:
+// the way out of a field, and an ordinary key at a single-key wait.
+bool TakenWhileTooSmall(const InputEvent& event) {
+  if (!TerminalTooSmall()) return true;
+  return event.kind == InputKind::Key && event.text == std::string(1, key::kCtrlC);
+}
+
 // Waits up to waitMs for bytes and feeds them to the parser; false when
 // none came.
 bool ReadBytes(CursesTerminal& terminal, int waitMs) {
@@ -94,6 +104,7 @@ InputEvent ReadInput(CursesTerminal& terminal, int timeoutMs) {
     FollowStop(terminal);
     FollowResize(terminal);
     if (std::optional<InputEvent> event = NextInput(terminal.keys, NowMs())) {
+      if (!TakenWhileTooSmall(*event)) continue;
       event->sameBurst = !waited;
       return std::move(*event);
     }

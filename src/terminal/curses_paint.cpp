@@ -1,8 +1,9 @@
 // Painting the cell grid into curses. Only rows that changed since the last
 // show are written, and doupdate sends only the cells that differ from what
 // the terminal shows, so an idle screen costs no output. A terminal smaller
-// than 80x24 shows the top left of the screen and a hint on its last line;
-// any size change repaints every cell.
+// than 80x24 shows the top left of the screen and a hint on its last line
+// (and takes no keys but Ctrl+C meanwhile, see curses_input.cpp); any size
+// change repaints every cell.
 
 #include <algorithm>
 #include <string_view>
@@ -17,10 +18,6 @@ namespace {
 constexpr std::string_view kTooSmallHint = " Terminal too small: HUED needs 80x24 ";
 constexpr Attribute kHintAttribute = MakeAttribute(15, 4);
 constexpr int kUsableRows = 24;
-
-bool TooSmall() {
-  return LINES < kUsableRows || COLS < kScreenCols;
-}
 
 attr_t AttributesOf(const CellLook& look) {
   attr_t attrs = A_NORMAL;
@@ -80,6 +77,10 @@ bool RowDiffers(const CellGrid& a, const CellGrid& b, int row) {
 
 }  // namespace
 
+bool TerminalTooSmall() {
+  return LINES < kUsableRows || COLS < kScreenCols;
+}
+
 void ShowCells(CursesTerminal& terminal, const CellGrid& grid, CursorView cursor) {
   if (!terminal.open || terminal.lost) return;
   const bool full = !terminal.painted || terminal.paintedLines != LINES || terminal.paintedCols != COLS;
@@ -87,7 +88,7 @@ void ShowCells(CursesTerminal& terminal, const CellGrid& grid, CursorView cursor
   for (int row = 1; row <= kScreenRows; ++row) {
     if (full || RowDiffers(grid, terminal.shown, row)) PaintRow(terminal, grid, row);
   }
-  if (TooSmall()) PaintHint(terminal);
+  if (TerminalTooSmall()) PaintHint(terminal);
   terminal.shown = grid;
   terminal.shownCursor = cursor;
   terminal.painted = true;
@@ -95,7 +96,7 @@ void ShowCells(CursesTerminal& terminal, const CellGrid& grid, CursorView cursor
   terminal.paintedCols = COLS;
 
   const bool cursorOnScreen = cursor.at.row <= std::min(LINES, kScreenRows) && cursor.at.col <= COLS &&
-                              !(TooSmall() && cursor.at.row == LINES);
+                              !(TerminalTooSmall() && cursor.at.row == LINES);
   const CursorShape shape = cursorOnScreen ? cursor.shape : CursorShape::Hidden;
   if (shape != CursorShape::Hidden) {
     leaveok(stdscr, FALSE);

@@ -56,6 +56,8 @@ std::string TerminfoBytes(std::string_view capability);
 // Fills pasteOn and pasteOff from the description (or TERM).
 void FindBracketedPaste(CursesTerminal& terminal);
 
+// Smaller than 80x24: the screen is clipped and the hint says so.
+bool TerminalTooSmall();
 void ShowCells(CursesTerminal& terminal, const CellGrid& grid, CursorView cursor);
 // Paints every cell again, as after a resize.
 void RepaintAll(CursesTerminal& terminal);

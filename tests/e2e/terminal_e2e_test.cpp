@@ -1,5 +1,5 @@
 // The real program and its terminal: sizes (80x24 is enough, a smaller one
-// clips and hints, a resize repaints), the cursor and typed characters of
+// clips and hints and takes no keys but Ctrl+C, a resize repaints), the cursor and typed characters of
 // field entry, every way out restoring the terminal (SIGTERM, SIGINT, a
 // hang-up, a break), and standard input that is not a terminal.
 
@@ -57,6 +57,78 @@ TEST(TerminalSize, SmallerTerminalClipsAndHintsThenAResizeRepaintsEverything) {
 
   SendBytes(*session, "q");
   EXPECT_EQ(WaitForExit(*session), 0);
+}
+
+// While the hint stands on the last row the operator cannot see what a key
+// would do, so keys do nothing: "]" does not move, "d" asks nothing, and
+// Ctrl+C, which alone comes through, is an ordinary key at the viewer's
+// wait. Growing back repaints the same record, and keys act again.
+TEST(TerminalSize, WhileTooSmallKeysDoNothingAndGrowingBackRedrawsTheScreen) {
+  test::ScratchDir dir;
+  test::WriteListingFiles(dir, {{"FIRST", "|07"}, {"SECOND", "|07"}, {"THIRD", "|07"}});
+  const test::Bytes index = test::ReadFileBytes(dir.PathOf("HUE.IDX"));
+  const test::Bytes data = test::ReadFileBytes(dir.PathOf("HUE.DAT"));
+  SessionOptions options = Options(25, 80);
+  options.workDir = dir.path;
+  auto session = StartSession(options);
+  ASSERT_TRUE(WaitForText(*session, "(Q) - Quit to DOS")) << ScreenText(*session);
+  SendBytes(*session, "v");
+  ASSERT_TRUE(WaitForText(*session, "Viewing Record 1 of 3 ")) << ScreenText(*session);
+
+  Resize(*session, 20, 60);
+  ASSERT_TRUE(WaitForText(*session, "HUED needs 80x24")) << ScreenText(*session);
+  SendBytes(*session, "]");
+  SendKey(*session, VTERM_KEY_END);
+  SendBytes(*session, "dy\x03q");
+  ASSERT_TRUE(WaitQuiet(*session));
+  EXPECT_FALSE(session->exitStatus.has_value());
+  EXPECT_EQ(RowText(*session, 3, 30, 51), "Viewing Record 1 of 3 ");
+  EXPECT_EQ(RowText(*session, 5, 20, 32), "Handle: FIRST");
+  EXPECT_FALSE(ScreenContains(*session, "Are you sure")) << ScreenText(*session);
+  EXPECT_TRUE(ScreenContains(*session, "HUED needs 80x24"));
+
+  Resize(*session, 25, 80);
+  ASSERT_TRUE(WaitUntil(*session, [&] {
+    return ScreenContains(*session, "(Q) - Quit to the main menu") && !ScreenContains(*session, "80x24");
+  })) << ScreenText(*session);
+  EXPECT_EQ(RowText(*session, 3, 30, 51), "Viewing Record 1 of 3 ");
+  EXPECT_EQ(RowText(*session, 5, 20, 32), "Handle: FIRST");
+  SendBytes(*session, "]");
+  ASSERT_TRUE(WaitForText(*session, "Viewing Record 2 of 3 ")) << ScreenText(*session);
+  SendBytes(*session, "qq");
+  EXPECT_EQ(WaitForExit(*session), 0);
+  EXPECT_EQ(test::ReadFileBytes(dir.PathOf("HUE.IDX")), index);
+  EXPECT_EQ(test::ReadFileBytes(dir.PathOf("HUE.DAT")), data);
+}
+
+// In a field the one key that comes through while the terminal is too small
+// is the way out: typed text does not arrive, Ctrl+C is the break, and the
+// break's "Hit any key to return to system" waits for Ctrl+C too.
+TEST(TerminalSize, WhileTooSmallAFieldTakesOnlyCtrlCAsItsBreak) {
+  auto session = StartSession(Options(25, 80));
+  ASSERT_TRUE(WaitForText(*session, "(Q) - Quit to DOS")) << ScreenText(*session);
+  SendBytes(*session, "w");
+  ASSERT_TRUE(WaitForText(*session, "HUEs WIPED!")) << ScreenText(*session);
+  SendBytes(*session, " ");
+  ASSERT_TRUE(WaitForText(*session, "Handle> ")) << ScreenText(*session);
+
+  Resize(*session, 20, 60);
+  ASSERT_TRUE(WaitForText(*session, "HUED needs 80x24")) << ScreenText(*session);
+  SendBytes(*session, "abc\r");
+  ASSERT_TRUE(WaitQuiet(*session));
+  EXPECT_EQ(RowText(*session, 2, 1, 12), "Handle>     ");
+  EXPECT_FALSE(ScreenContains(*session, "Color code")) << ScreenText(*session);
+
+  SendBytes(*session, "\x03");
+  ASSERT_TRUE(WaitForText(*session, "Hit any key to return to system")) << ScreenText(*session);
+  EXPECT_EQ(RowText(*session, 2, 1, 16), "Handle> *Break* ");
+  SendBytes(*session, "x");
+  ASSERT_TRUE(WaitQuiet(*session));
+  EXPECT_FALSE(session->exitStatus.has_value());
+  SendBytes(*session, "\x03");
+  EXPECT_EQ(WaitForExit(*session), 1);
+  EXPECT_TRUE(ModesRestored(*session));
+  EXPECT_TRUE(FilesIn(session->workDir).empty());
 }
 
 struct EndingSignal {
