@@ -1,13 +1,16 @@
 // Wipe and first entry: the main menu's "w". Both listing files go at once,
 // with no question, into their backups; then the operator types the first
 // record, and both files are created with it as record 1 in one update, so
-// an interrupted first entry leaves the backups and no half listing. This is
-// the only way to create a listing: the viewer refuses to start without one.
+// an interrupted first entry leaves the backups and no half listing. A
+// directory that could not take the new files (read-only, full, gone) ends
+// the program before anything is moved. This is the only way to create a
+// listing: the viewer refuses to start without one.
 
 #include <string>
 
 #include "console/field_entry.hpp"
 #include "console/key_wait.hpp"
+#include "listing/directory_check.hpp"
 #include "listing/listing.hpp"
 #include "screens/editor.hpp"
 
@@ -15,6 +18,9 @@ namespace hued {
 
 void WipeAndCreate(Editor& editor) {
   Console& con = editor.console;
+  // Nothing is moved away before the directory has shown that it takes new
+  // files: a failure now is reported with the old listing still in place.
+  CheckDirectoryTakesNewListing(editor.listing);
   WipeListing(editor.listing);
 
   ClearScreen(con);

@@ -10,10 +10,10 @@
 // The update of a flow is every file call after its last key (the answer or
 // the Enter that sets it going) up to the viewer's redraw, which starts by
 // taking the shared lock; the wipe's update runs from "W" to the end (the
-// wipe, then the first entry once its fields are typed). A failure there may
-// hit either: the listing is then the old one, or the old one in the backups
-// and no listing file. Each flow with each kind of failure is a test of its
-// own.
+// trial of the directory, the wipe, then the first entry once its fields are
+// typed). A failure there may hit any of them: the listing is then the old
+// one, or the old one in the backups and no listing file. Each flow with
+// each kind of failure is a test of its own.
 
 #include <gtest/gtest.h>
 
