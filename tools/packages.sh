@@ -6,9 +6,11 @@
 # 3.25.1), pkg-config, ncursesw, and CLI11 and nlohmann-json for the
 # command line and its JSON.
 HUED_BUILD_PACKAGES=(g++ cmake pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev)
-# Everything tools/test.sh builds and runs: GoogleTest, Google Benchmark and
-# the end-to-end tests (libvterm, faketime, strace).
-HUED_TEST_PACKAGES=("${HUED_BUILD_PACKAGES[@]}" libgtest-dev libbenchmark-dev libvterm-dev faketime strace)
+# Everything tools/test.sh builds and runs: GoogleTest, Google Benchmark,
+# the end-to-end tests (libvterm, faketime, strace) and the shells whose
+# completion they run.
+HUED_TEST_PACKAGES=("${HUED_BUILD_PACKAGES[@]}" libgtest-dev libbenchmark-dev libvterm-dev faketime strace
+  zsh fish)
 # The sanitizer and fuzz builds use clang and its runtime libraries.
 HUED_CLANG_PACKAGES=(clang libclang-rt-14-dev)
 
