@@ -35,7 +35,7 @@ struct OptionSpec {
   std::vector<std::string> choices{};    // the only values taken; empty: any
   bool CommandRequest::*flag = nullptr;  // the field a flag sets
   StoreValue store = nullptr;            // for an option with a value or an argument
-  std::string_view excludes{};           // names of an option of the same command it cannot go with
+  std::string_view excludes{};           // a name of an option of the same command it cannot go with
   bool required = false;
   OptionRole role = OptionRole::Ordinary;
   bool hidden = false;  // read, but neither in the help nor in the completions
