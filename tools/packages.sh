@@ -6,9 +6,17 @@
 # 3.25.1), pkg-config, ncursesw, and CLI11 and nlohmann-json for the
 # command line and its JSON.
 HUED_BUILD_PACKAGES=(g++ cmake pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev)
-# Everything tools/test.sh builds and runs: GoogleTest, Google Benchmark and
-# the end-to-end tests (libvterm, faketime, strace).
-HUED_TEST_PACKAGES=("${HUED_BUILD_PACKAGES[@]}" libgtest-dev libbenchmark-dev libvterm-dev faketime strace)
+# tools/package.sh, the Debian package: dpkg-shlibdeps (dpkg-dev) and file,
+# with which CPack finds its Depends, gzip for its manual page and
+# changelog, and bash-completion, whose pkg-config file names the folder
+# bash loads completions from.
+HUED_PACKAGE_PACKAGES=("${HUED_BUILD_PACKAGES[@]}" dpkg-dev file gzip bash-completion)
+# Everything tools/test.sh builds and runs: GoogleTest, Google Benchmark,
+# the end-to-end tests (libvterm, faketime, strace), the shells whose
+# completion they run, and the package's check (lintian, and man-db for
+# its manual page).
+HUED_TEST_PACKAGES=("${HUED_PACKAGE_PACKAGES[@]}" libgtest-dev libbenchmark-dev libvterm-dev faketime strace
+  zsh fish lintian man-db)
 # The sanitizer and fuzz builds use clang and its runtime libraries.
 HUED_CLANG_PACKAGES=(clang libclang-rt-14-dev)
 

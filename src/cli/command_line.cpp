@@ -1,8 +1,9 @@
-// Reading the command line with CLI11. The parser is built afresh for each
-// reading, so it holds no state between calls. CLI11 writes the option and
-// command tables of the help; the usage line, the description and the
-// closing notes are the program's own, and so is every refusal, which is one
-// line naming the argument and a hint at the help of the command concerned.
+// Reading the command line with CLI11. The parser is built afresh from the
+// command line table for each reading, so it holds no state between calls.
+// CLI11 writes the option and command tables of the help; the usage line,
+// the description and the closing notes are the program's own, and so is
+// every refusal, which is one line naming the argument and a hint at the
+// help of the command concerned.
 
 #include "cli/command_line.hpp"
 
@@ -10,6 +11,8 @@
 #include <map>
 
 #include "base/ascii.hpp"
+#include "cli/command_table.hpp"
+#include "cli/shell_completion.hpp"
 
 namespace hued {
 
@@ -37,56 +40,10 @@ constexpr std::string_view kEditorKeys =
     "\n"
     "Run 'hued COMMAND --help' for the options of a command. See hued(1).\n";
 
-struct CommandText {
-  Command command;
-  const char* name;
-  const char* usage;  // after "hued [-C DIR] "
-  const char* summary;
-  const char* description;
-};
-
-const CommandText kCommands[] = {
-    {Command::List, "list", "list [--color=WHEN] [--active|--inactive] [--handle TEXT]",
-     "print one line per record",
-     "Prints one line per record: number, handle, Active, last changed and\n"
-     "ColorKode, in aligned columns. With color, each handle is drawn in the\n"
-     "colors its ColorKode gives it, as the editor's preview does.\n"
-     "Exit status: 0 listed, 1 the listing is missing or damaged.\n"},
-    {Command::Check, "check", "check [--json]", "report every problem of the listing files",
-     "Reads HUE.IDX and HUE.DAT and prints every problem found, one line each\n"
-     "with the record number and the reason, and the bytes of HUE.DAT that no\n"
-     "record uses. It changes nothing, not even a journal left behind.\n"
-     "Exit status: 0 no problem, 1 a problem found, 2 the files cannot be read.\n"},
-    {Command::Export, "export", "export [--format csv|json] [-o FILE]", "write every record as CSV or JSON",
-     "Writes every record in order, texts as the viewer shows them, in UTF-8:\n"
-     "CSV with the header line handle,active,colorkode,last_changed, or a JSON\n"
-     "array of objects with those keys.\n"
-     "Exit status: 0 written, 1 the listing is missing or damaged, or the\n"
-     "output cannot be written.\n"},
-    {Command::Import, "import", "import [--format csv|json] [--replace] FILE|-",
-     "append records from CSV or JSON, or replace the listing",
-     "Appends the records of FILE (- for standard input) in order, or with\n"
-     "--replace makes them the whole listing, keeping the old one as the backup\n"
-     "HUE.IDX.BAK and HUE.DAT.BAK. Every row is checked before anything is\n"
-     "written; a fault names the line (CSV) or element (JSON) and the field.\n"
-     "Exit status: 0 imported, 1 refused or failed (nothing was written).\n"},
-    {Command::Compact, "compact", "compact", "give back the space that deletes left behind",
-     "Rewrites the listing so that HUE.DAT holds exactly the records, in order,\n"
-     "and HUE.IDX ends after the last record, and says how many bytes it gave\n"
-     "back. Every record shows the same in the viewer before and after.\n"
-     "Exit status: 0 compacted, 1 the listing is missing or damaged.\n"},
-    {Command::Restore, "restore", "restore", "swap the listing with its backup",
-     "Swaps the listing with the backup that the last wipe or import --replace\n"
-     "left (HUE.IDX.BAK and HUE.DAT.BAK), so a restore can itself be undone.\n"
-     "Exit status: 0 restored, 1 there is no backup.\n"},
-};
-
 struct Parser {
   CLI::App app{"", "hued"};
   CommandRequest request;
-  std::string color = "auto";
-  std::string format;
-  std::map<const CLI::App*, const CommandText*> texts;
+  std::map<const CLI::App*, const CommandSpec*> commands;
 };
 
 // CLI11's help without its own description and usage line: the option and
@@ -104,69 +61,66 @@ std::string TablesOf(const CLI::App& app) {
 }
 
 std::string HelpOf(const Parser& p, const CLI::App& shown) {
-  const auto it = p.texts.find(&shown);
-  if (it == p.texts.end()) {
+  const auto it = p.commands.find(&shown);
+  if (it == p.commands.end()) {
     return "Usage: hued [-C DIR] [COMMAND] [OPTIONS]\n\n" + std::string(kEditorDescription) + "\n" +
            TablesOf(shown) + "\n" + std::string(kEditorKeys);
   }
-  const CommandText& text = *it->second;
-  return "Usage: hued [-C DIR] " + std::string(text.usage) + "\n\n" + text.description + "\n" +
-         TablesOf(shown) + "\nSee hued(1).\n";
+  const CommandSpec& command = *it->second;
+  return "Usage: hued [-C DIR] " + std::string(command.usage) + "\n\n" + std::string(command.description) +
+         "\n" + TablesOf(shown) + "\nSee hued(1).\n";
 }
 
-void AddFormatOption(Parser& p, CLI::App& sub) {
-  sub.add_option("--format", p.format, "csv or json (default: json for a name ending .json)")
-      ->type_name("FORMAT")
-      ->check(CLI::IsMember({"csv", "json"}));
-}
-
-void AddCommandOptions(Parser& p, Command command, CLI::App& sub) {
-  CommandRequest& r = p.request;
-  switch (command) {
-    case Command::List: {
-      sub.add_option("--color", p.color, "auto (a terminal and NO_COLOR unset), always or never")
-          ->type_name("WHEN")
-          ->check(CLI::IsMember({"auto", "always", "never"}));
-      CLI::Option* active = sub.add_flag("--active", r.activeOnly, "only the records with Active \"Yes\"");
-      sub.add_flag("--inactive", r.inactiveOnly, "only the records with Active \"No\"")->excludes(active);
-      sub.add_option("--handle", r.handlePart, "only the handles holding TEXT (any case)")->type_name("TEXT");
-      break;
-    }
-    case Command::Check:
-      sub.add_flag("--json", r.json, "print the findings as JSON");
-      break;
-    case Command::Export:
-      AddFormatOption(p, sub);
-      sub.add_option("-o,--output", r.outputFile, "write to FILE instead of standard output (-)")
-          ->type_name("FILE");
-      break;
-    case Command::Import:
-      AddFormatOption(p, sub);
-      sub.add_flag("--replace", r.replace, "make them the whole listing, the old one the backup");
-      sub.add_option("FILE", r.inputFile, "the file to read, - for standard input")
-          ->required()
-          ->type_name("");
-      break;
-    default:
+// One option of the table on `app`; what it takes goes into the request.
+void AddOption(Parser& p, CLI::App& app, const OptionSpec& spec, std::string_view version) {
+  const std::string names(spec.names);
+  const std::string help(spec.help);
+  switch (spec.role) {
+    case OptionRole::Help:
+      app.set_help_flag(names, help);
+      return;
+    case OptionRole::Version:
+      app.set_version_flag(names, "hued " + std::string(version), help);
+      return;
+    case OptionRole::Ordinary:
       break;
   }
+  CLI::Option* option = nullptr;
+  if (spec.flag != nullptr) {
+    option = app.add_flag(names, p.request.*spec.flag, help);
+  } else {
+    CommandRequest& request = p.request;
+    const StoreValue store = spec.store;
+    option = app.add_option_function<std::string>(
+        names, [&request, store](const std::string& value) { store(request, value); }, help);
+    option->type_name(std::string(spec.valueName));
+  }
+  if (!spec.choices.empty()) option->check(CLI::IsMember(spec.choices));
+  if (!spec.excludes.empty()) option->excludes(std::string(spec.excludes));
+  if (spec.required) option->required();
+  if (spec.hidden) option->group("");
 }
 
 void BuildParser(Parser& p, std::string_view version) {
-  p.app.set_help_flag("-h,--help", "print this help and exit");
-  p.app.set_version_flag("-V,--version", "hued " + std::string(version), "print the version and exit");
-  p.app.add_option("-C,--directory", p.request.directory, "work in DIR, as if started there")
-      ->type_name("DIR");
+  const CommandLineSpec& table = CommandLineTable();
+  // CLI11 ends every group of options in the help but the last with a blank
+  // line, the group of hidden ones too: they go first, so that none follows
+  // the options shown.
+  for (const bool hidden : {true, false}) {
+    for (const OptionSpec& option : table.program.options) {
+      if (option.hidden == hidden) AddOption(p, p.app, option, version);
+    }
+  }
   p.app.require_subcommand(0, 1);
   p.app.fallthrough();
   p.app.get_formatter()->label("SUBCOMMAND", "COMMAND");
   p.app.get_formatter()->column_width(24);
-  for (const CommandText& text : kCommands) {
-    CLI::App* sub = p.app.add_subcommand(text.name, text.summary);
+  for (const CommandSpec& command : table.commands) {
+    CLI::App* sub = p.app.add_subcommand(std::string(command.name), std::string(command.summary));
     sub->group("Commands");
-    sub->set_help_flag("-h,--help", "print this help and exit");
-    AddCommandOptions(p, text.command, *sub);
-    p.texts[sub] = &text;
+    AddOption(p, *sub, table.commandHelp, version);
+    for (const OptionSpec& option : command.options) AddOption(p, *sub, option, version);
+    p.commands[sub] = &command;
   }
 }
 
@@ -208,11 +162,8 @@ std::vector<std::string> Remaining(const CLI::App& app) {
 CommandLineChoice Finish(Parser& p) {
   CommandRequest& r = p.request;
   const auto selected = p.app.get_subcommands();
-  if (!selected.empty()) r.command = p.texts.at(selected.front())->command;
-  r.color = p.color == "always"  ? ColorChoice::Always
-            : p.color == "never" ? ColorChoice::Never
-                                 : ColorChoice::Auto;
-  if (!p.format.empty()) r.format = p.format == "json" ? TransferFormat::Json : TransferFormat::Csv;
+  if (!r.completionShell.empty()) return {CommandLineAction::Print, {}, CompletionScript(r.completionShell)};
+  if (!selected.empty()) r.command = p.commands.at(selected.front())->command;
   if (r.command == Command::Export && !r.format) r.format = FormatForName(r.outputFile);
   if (r.command == Command::Import && !r.format) r.format = FormatForName(r.inputFile);
   return {CommandLineAction::Run, r, {}};

@@ -4,7 +4,8 @@
 // command) and "-V"/"--version" print to standard output and end with status
 // 0; a line that cannot be run is refused with one line and a hint on
 // standard error and status 2. Reading the line touches nothing: no file, no
-// directory, no terminal.
+// directory, no terminal. The commands and options are those of the table
+// in command_table.hpp.
 
 #pragma once
 
@@ -35,6 +36,9 @@ struct CommandRequest {
   std::string outputFile;  // export; empty: standard output
   std::string inputFile;   // import; "-": standard input
   bool replace = false;    // import
+  // --completion SHELL, left out of the help: print the script that
+  // completes this command line in that shell instead of running anything.
+  std::string completionShell;
 };
 
 enum class CommandLineAction { Run, Print, Refuse };
