@@ -21,8 +21,8 @@
 #include <unordered_map>
 
 #include "console/keys.hpp"
-#include "terminal/curses_last_screen.hpp"
-#include "terminal/curses_signals.hpp"
+#include "terminal/last_screen.hpp"
+#include "terminal/signals.hpp"
 #include "terminal/curses_terminal.hpp"
 #include "terminal/key_table.hpp"
 // Last: its many short macros must not reach the headers above.

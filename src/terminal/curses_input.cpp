@@ -19,7 +19,7 @@
 #include "base/exit_status.hpp"
 #include "console/keys.hpp"
 #include "console/program_exit.hpp"
-#include "terminal/curses_signals.hpp"
+#include "terminal/signals.hpp"
 #include "terminal/curses_terminal.hpp"
 
 namespace hued {

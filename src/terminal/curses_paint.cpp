@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "terminal/curses_glyphs.hpp"
+#include "terminal/cell_glyphs.hpp"
 #include "terminal/curses_terminal.hpp"
 
 namespace hued {

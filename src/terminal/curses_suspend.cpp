@@ -6,7 +6,7 @@
 // alone: nothing can be given back to it.
 
 #include "terminal/curses_device.hpp"
-#include "terminal/curses_signals.hpp"
+#include "terminal/signals.hpp"
 #include "terminal/curses_terminal.hpp"
 
 namespace hued {

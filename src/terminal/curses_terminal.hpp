@@ -12,7 +12,7 @@
 
 #include "console/cell_grid.hpp"
 #include "console/terminal_device.hpp"
-#include "terminal/curses_colors.hpp"
+#include "terminal/cell_looks.hpp"
 #include "terminal/curses_cursor.hpp"
 #include "terminal/key_parser.hpp"
 

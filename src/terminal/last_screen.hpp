@@ -14,7 +14,7 @@
 #include <string>
 
 #include "console/cell_grid.hpp"
-#include "terminal/curses_colors.hpp"
+#include "terminal/cell_looks.hpp"
 
 namespace hued {
 

@@ -2,7 +2,7 @@
 // background b is 1 + b * 16 + f with sixteen colours, and b * 8 + (f ^ 7)
 // with eight, which makes grey on black pair 0 there.
 
-#include "terminal/curses_colors.hpp"
+#include "terminal/cell_looks.hpp"
 
 namespace hued {
 

@@ -3,7 +3,7 @@
 // letter); the line-drawing letters are those of the VT100 alternate set that
 // ncurses maps through acs_map.
 
-#include "terminal/curses_glyphs.hpp"
+#include "terminal/cell_glyphs.hpp"
 
 #include <string_view>
 

@@ -4,7 +4,7 @@
 // handlers. An ending signal goes to the program-wide flag in base, where the
 // file service sees it too.
 
-#include "terminal/curses_signals.hpp"
+#include "terminal/signals.hpp"
 
 #include <signal.h>
 #include <unistd.h>

@@ -1,12 +1,12 @@
 // Printing the last screen: cells as glyphs with a colour change only where
 // the attribute changes.
 
-#include "terminal/curses_last_screen.hpp"
+#include "terminal/last_screen.hpp"
 
 #include <algorithm>
 
 #include "base/cp437.hpp"
-#include "terminal/curses_glyphs.hpp"
+#include "terminal/cell_glyphs.hpp"
 
 namespace hued {
 

@@ -2,7 +2,7 @@
 // rows the shell should see, colour changes only where they change, and the
 // cursor left after the last output or below everything shown.
 
-#include "terminal/curses_last_screen.hpp"
+#include "terminal/last_screen.hpp"
 
 #include <gtest/gtest.h>
 

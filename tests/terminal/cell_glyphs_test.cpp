@@ -1,7 +1,7 @@
 // The glyphs the terminal device draws: every byte is a picture, never a
 // control character that the terminal would act on.
 
-#include "terminal/curses_glyphs.hpp"
+#include "terminal/cell_glyphs.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // PC attributes as curses colours: the PC numbering mapped, bright colours
 // real or bold by depth, and pair numbers that fit and never collide.
 
-#include "terminal/curses_colors.hpp"
+#include "terminal/cell_looks.hpp"
 
 #include <gtest/gtest.h>
 
