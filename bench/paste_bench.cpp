@@ -37,10 +37,9 @@ void PasteIntoField(benchmark::State& state, bool lineBreaks) {
     KeyParser parser;
     test::ScriptedTerminal term;
     Console con = test::MakeConsole(term);
-    con.device.readInput = test::ScriptedInput(term, con.device.readKey);
     for (size_t at = 0; at < bytes.size(); at += kReadSize) {
       FeedInput(parser, std::string_view(bytes).substr(at, kReadSize), 0);
-      while (auto event = NextInput(parser, 0)) term.inputs.push_back(std::move(*event));
+      while (auto event = NextInput(parser, 0)) term.input.push_back(std::move(*event));
     }
     test::TypeKeys(term, "\r");
     typed = ReadField(con, "Handle> ").size();

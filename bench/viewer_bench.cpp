@@ -31,7 +31,7 @@ using BenchClock = std::chrono::steady_clock;
 constexpr int kKeysUsedUp = 98;
 
 struct BenchDevice {
-  std::deque<std::string> keys;
+  std::deque<Key> keys;
   bool keyPending = false;
   BenchClock::time_point keyTakenAt;
   double keyToFrameSeconds = 0;
@@ -53,13 +53,15 @@ TerminalDevice MakeBenchDevice(BenchDevice& bench) {
     }
     bench.previous = grid;
   };
-  device.readKey = [&bench](int) -> std::string {
+  device.readInput = [&bench](int) -> InputEvent {
     if (bench.keys.empty()) throw ProgramExit{kKeysUsedUp};
-    std::string key = bench.keys.front();
+    InputEvent input;
+    input.kind = InputKind::Key;
+    input.key = bench.keys.front();
     bench.keys.pop_front();
     bench.keyPending = true;
     bench.keyTakenAt = BenchClock::now();
-    return key;
+    return input;
   };
   device.discardInput = [] {};
   device.beep = [] {};
@@ -131,7 +133,7 @@ struct ViewerRig {
 
   // Enters the viewer, hands over `keys` and returns the time from the last
   // key taken to the frame after it.
-  double Run(std::initializer_list<const char*> keys) {
+  double Run(std::initializer_list<Key> keys) {
     bench.keys.assign(keys.begin(), keys.end());
     bench.framesAfterKey = 0;
     try {
@@ -151,7 +153,7 @@ void BM_ForwardKeyToRedrawnViewer(benchmark::State& state) {
   int frames = 0;
   int changed = 0;
   for (auto _ : state) {
-    state.SetIterationTime(rig.Run({"]"}));
+    state.SetIterationTime(rig.Run({CharKey(']')}));
     frames += rig.bench.framesAfterKey;
     changed += rig.bench.changedCells;
   }
@@ -167,7 +169,7 @@ void BM_DeleteRecord1KeyToRedrawnViewer(benchmark::State& state) {
   for (auto _ : state) {
     rig.RestoreFiles();
     rig.editor.CurrentRecord = 1;
-    state.SetIterationTime(rig.Run({"d", "y"}));
+    state.SetIterationTime(rig.Run({CharKey('d'), CharKey('y')}));
     if (rig.editor.RecordCount != kMaxRecordCount - 1) state.SkipWithError("the delete did not happen");
   }
 }

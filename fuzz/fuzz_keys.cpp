@@ -7,8 +7,8 @@
 //               Esc or an unfinished sequence is decided between reads
 //   then        the bytes the terminal sends
 //
-// Every run checks that each key text is one character or a zero byte and a
-// scan code, that a paste's first line holds no line break, that nothing
+// Every run checks that each key is the one value of its key text, which is
+// one character or a zero byte and a scan code, that a paste's first line holds no line break, that nothing
 // is left undecided long after the last byte (except an unended paste), and
 // that reads cut anywhere within the escape delay give exactly the events
 // of one read of everything.
@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/scripted_terminal.hpp"
 #include "terminal/key_parser.hpp"
 
 namespace {
@@ -37,14 +38,18 @@ std::string Describe(const InputEvent& event) {
   std::string text(1, static_cast<char>('0' + static_cast<int>(event.kind)));
   text += event.cut ? 'c' : '-';
   text += event.refusedSome ? 'r' : '-';
-  return text + event.text;
+  return text + (event.kind == InputKind::Key ? hued::KeyText(event.key) : event.text);
 }
 
 void CheckEvent(const InputEvent& event) {
   switch (event.kind) {
-    case InputKind::Key:
-      Check(event.text.size() == 1 || (event.text.size() == 2 && event.text[0] == '\0'));
+    case InputKind::Key: {
+      const std::string text = hued::KeyText(event.key);
+      Check(text.size() == 1 || (text.size() == 2 && text[0] == '\0'));
+      Check(hued::test::KeyOfText(text) == event.key);
+      Check(event.text.empty());
       break;
+    }
     case InputKind::Paste:
       Check(event.text.find_first_of("\r\n") == std::string::npos);
       break;

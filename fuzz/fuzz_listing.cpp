@@ -80,10 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<Bytes> dataBefore = FileBytes(hued::kDataFileName);
 
   hued::fuzz::KeyScript script = hued::fuzz::NewKeyScript();
-  script.keys.push_back("v");
-  for (int k = 0; k < kViewerKeys; ++k) script.keys.push_back((viewerKeys >> k) & 1 ? "]" : "[");
-  script.keys.push_back("q");
-  script.keys.push_back("q");
+  hued::test::TypeKeys(script, "v");
+  for (int k = 0; k < kViewerKeys; ++k) hued::test::TypeKeys(script, (viewerKeys >> k) & 1 ? "]" : "[");
+  hued::test::TypeKeys(script, "qq");
   const int status = hued::fuzz::RunScript(script, scratchDirectory);
 
   if (status != 0 && status != 1) Finding("the program did not end through Quit or the fatal report");

@@ -3,14 +3,16 @@
 // on the listing files of a scratch directory.
 //
 // Byte 0 chooses the listing the run starts from (see MakeStartListings). Every
-// further byte is one key text:
+// further byte is one key:
 //   0x00        a wait that times out (the clock moves on)
-//   0x01-0x7F   that character: letters, digits, "|", blanks, commas and
-//               quotes for fields, Enter (13), Esc (27), Backspace (8),
-//               Tab (9), Ctrl+C (3) and the other control characters
+//   0x01-0x7F   the key of that byte as a terminal sends it: letters,
+//               digits, "|", blanks, commas and quotes for fields, Enter
+//               (13), Esc (27), Backspace (8 and 127), Tab (9), Ctrl+C (3)
+//               and the other control characters
 //   0x80-0x9F   a key without a character from kExtendedKeys
 //   0xA0-0xEF   that code page 437 character
 //   0xF0        a key without a character whose scan code is the next byte
+//               (the unknown key for a scan code no key has)
 //   0xF1-0xFF   that code page 437 character
 //
 // Besides the sanitizers, every run checks that the program ended through
@@ -24,13 +26,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "console/keys.hpp"
+#include "console/key_codes.hpp"
 #include "fuzz_support.hpp"
 #include "listing/records.hpp"
 
@@ -124,22 +125,27 @@ std::vector<StartListing> MakeStartListings() {
 
 std::vector<StartListing> startListings;
 
-std::deque<std::string> KeysOf(const uint8_t* bytes, size_t size) {
-  std::deque<std::string> keys;
+hued::InputEvent KeyOfScan(unsigned char scan) {
+  hued::InputEvent event;
+  event.kind = hued::InputKind::Key;
+  event.key = hued::test::KeyOfText(key::Extended(scan)).value_or(hued::NamedKey(hued::KeyName::Unknown));
+  return event;
+}
+
+void TypeScript(hued::fuzz::KeyScript& script, const uint8_t* bytes, size_t size) {
   for (size_t i = 0; i < size; ++i) {
     const uint8_t byte = bytes[i];
     if (byte == 0) {
-      keys.emplace_back();
+      script.input.emplace_back();
     } else if (byte >= 0x80 && byte <= 0x9F) {
-      keys.push_back(key::Extended(kExtendedKeys[byte - 0x80]));
+      script.input.push_back(KeyOfScan(kExtendedKeys[byte - 0x80]));
     } else if (byte == 0xF0) {
       if (++i == size) break;
-      keys.push_back(key::Extended(bytes[i]));
+      script.input.push_back(KeyOfScan(bytes[i]));
     } else {
-      keys.emplace_back(1, static_cast<char>(byte));
+      hued::test::TypeKey(script, hued::KeyOfByte(byte));
     }
   }
-  return keys;
 }
 
 bool ReadWhole(const std::string& name, Bytes& bytes) {
@@ -202,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   }
 
   hued::fuzz::KeyScript script = hued::fuzz::NewKeyScript();
-  script.keys = KeysOf(bytes + 1, size - 1);
+  TypeScript(script, bytes + 1, size - 1);
   const int status = hued::fuzz::RunScript(script, scratchDirectory);
 
   if (status != 0 && status != 1 && status != hued::fuzz::kScriptEnded) Finding("unexpected exit status");

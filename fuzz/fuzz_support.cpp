@@ -61,7 +61,7 @@ int RunScript(KeyScript& script, const std::string& directory) {
   const int status = RunHued(console, listing);
   // Replaying a reproducer with HUED_FUZZ_TRACE set shows how the run ended.
   if (std::getenv("HUED_FUZZ_TRACE") != nullptr) {
-    std::fprintf(stderr, "exit status %d, %zu keys left, last screen:\n", status, script.keys.size());
+    std::fprintf(stderr, "exit status %d, %zu keys left, last screen:\n", status, script.input.size());
     for (int row = 1; row <= kScreenRows; ++row) {
       std::string bytes;
       for (int col = 1; col <= kScreenCols; ++col) bytes += static_cast<char>(console.screen.At(row, col).ch);

@@ -19,7 +19,7 @@ namespace hued::fuzz {
 using test::kScriptEnded;
 using KeyScript = test::ScriptedTerminal;
 
-// A script for one run; an empty key text in its keys is one wait that times out.
+// A script for one run; an event of kind None in it is one wait that times out.
 KeyScript NewKeyScript();
 
 // A new empty directory under $TMPDIR (or /tmp); a failure throws, which aborts.

@@ -30,6 +30,7 @@
 #include "listing/file_service.hpp"
 #include "listing/listing.hpp"
 #include "screens/editor.hpp"
+#include "screens/screen_keys.hpp"
 #include "terminal/curses_device.hpp"
 
 namespace {
@@ -70,8 +71,8 @@ int RunCommandHere(const hued::CommandRequest& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const hued::CommandLineChoice choice =
-      hued::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc), HUED_VERSION);
+  const hued::CommandLineChoice choice = hued::ReadCommandLine(
+      std::vector<std::string>(argv + 1, argv + argc), HUED_VERSION, hued::EditorKeySummary);
   switch (choice.action) {
     case hued::CommandLineAction::Print:
       return PrintAndEnd(choice.text);

@@ -24,24 +24,15 @@ constexpr std::string_view kEditorDescription =
     "(or DIR) and needs a terminal of at least 80x24. The commands work on the\n"
     "same files and need no terminal.\n";
 
-constexpr std::string_view kEditorKeys =
-    "Main menu:  V  view and edit the listing\n"
-    "            W  wipe the listing and create a new one (no confirmation)\n"
-    "            Q  quit\n"
-    "Viewer:     [  back a record            ]  forward a record\n"
-    "            A  add a record             D  delete this record\n"
-    "            E  edit this record         Q  back to the main menu\n"
-    "            Home, End  first, last      PgUp, PgDn  10 back, 10 forward\n"
-    "            G  go to a record number    /  find a handle    N  find again\n"
-    "Editing:    H  handle   A  active flag   C  ColorKode   L  last-changed date\n"
-    "            Q  save the changes\n"
-    "Also:       ? or F1 lists the keys (menu, viewer); Ctrl+Z suspends\n"
+// After the screens' keys, which the editor's key tables give.
+constexpr std::string_view kAfterEditorKeys =
     "Fields:     Enter accepts, Esc empties, Ctrl+C ends the program.\n"
     "\n"
     "Run 'hued COMMAND --help' for the options of a command. See hued(1).\n";
 
 struct Parser {
   CLI::App app{"", "hued"};
+  EditorKeysText editorKeys = nullptr;
   CommandRequest request;
   std::map<const CLI::App*, const CommandSpec*> commands;
 };
@@ -64,7 +55,7 @@ std::string HelpOf(const Parser& p, const CLI::App& shown) {
   const auto it = p.commands.find(&shown);
   if (it == p.commands.end()) {
     return "Usage: hued [-C DIR] [COMMAND] [OPTIONS]\n\n" + std::string(kEditorDescription) + "\n" +
-           TablesOf(shown) + "\n" + std::string(kEditorKeys);
+           TablesOf(shown) + "\n" + p.editorKeys() + std::string(kAfterEditorKeys);
   }
   const CommandSpec& command = *it->second;
   return "Usage: hued [-C DIR] " + std::string(command.usage) + "\n\n" + std::string(command.description) +
@@ -175,8 +166,10 @@ TransferFormat FormatForName(std::string_view name) {
   return AsciiLower(name).ends_with(".json") ? TransferFormat::Json : TransferFormat::Csv;
 }
 
-CommandLineChoice ReadCommandLine(const std::vector<std::string>& args, std::string_view version) {
+CommandLineChoice ReadCommandLine(const std::vector<std::string>& args, std::string_view version,
+                                  EditorKeysText editorKeys) {
   Parser p;
+  p.editorKeys = editorKeys;
   BuildParser(p, version);
   // CLI11 takes the arguments last to first.
   std::vector<std::string> reversed(args.rbegin(), args.rend());

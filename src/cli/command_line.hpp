@@ -51,8 +51,13 @@ struct CommandLineChoice {
   std::string text;
 };
 
+// The key summary of the program's help: the editor's key tables, which
+// the command line does not reach, give it; it is made only for the help.
+using EditorKeysText = std::string (*)();
+
 // `args` are the arguments after the program name.
-CommandLineChoice ReadCommandLine(const std::vector<std::string>& args, std::string_view version);
+CommandLineChoice ReadCommandLine(const std::vector<std::string>& args, std::string_view version,
+                                  EditorKeysText editorKeys);
 
 // The format a file name suggests: JSON for a name ending in ".json" (any
 // case), CSV for anything else.

@@ -101,9 +101,18 @@ void Present(Console& con) {
   con.device.show(con.screen, CursorView{con.cursor, con.cursorShape});
 }
 
+std::optional<Key> NextKey(Console& con, int timeoutMs) {
+  for (;;) {
+    const InputEvent input = con.device.readInput(timeoutMs);
+    if (input.kind == InputKind::None) return std::nullopt;
+    if (input.kind == InputKind::Key) return input.key;
+  }
+}
+
 std::string PollKey(Console& con) {
   Present(con);
-  return con.device.readKey(0);
+  const std::optional<Key> key = NextKey(con, 0);
+  return key ? KeyText(*key) : std::string{};
 }
 
 }  // namespace hued

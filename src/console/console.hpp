@@ -8,11 +8,13 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/clock.hpp"
 #include "console/cell_grid.hpp"
+#include "console/key.hpp"
 #include "console/terminal_device.hpp"
 
 namespace hued {
@@ -53,7 +55,12 @@ void PrintPieces(Console& con, std::initializer_list<Piece> pieces, bool endLine
 
 // Sends the screen and cursor to the device.
 void Present(Console& con);
-// Never waits: the next typed key text, or an empty text.
+// The next key within timeoutMs (0: only looks, negative: no limit), passing
+// over pastes and refused input, which no single key can stand for (a wait
+// of some milliseconds starts again after each); nothing when no key came in
+// time.
+std::optional<Key> NextKey(Console& con, int timeoutMs);
+// Never waits: the key text of the next typed key, or an empty text.
 std::string PollKey(Console& con);
 
 }  // namespace hued

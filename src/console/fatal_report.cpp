@@ -75,7 +75,7 @@ void BreakEnding(Console& con) {
   con.cursorShape = CursorShape::Underline;
   Present(con);
   con.device.discardInput();
-  con.device.readKey(-1);
+  NextKey(con, -1);
   PrintText(con, "", true);
   Present(con);
   throw ProgramExit{kExitFailure};

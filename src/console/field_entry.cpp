@@ -21,7 +21,8 @@
 
 #include "console/fatal_report.hpp"
 #include "console/field_line.hpp"
-#include "console/keys.hpp"
+#include "console/key.hpp"
+#include "console/key_codes.hpp"
 
 namespace hued {
 
@@ -47,14 +48,6 @@ struct BurstBeep {
     sounded = true;
   }
 };
-
-InputEvent ReadFieldInput(Console& con) {
-  if (con.device.readInput) return con.device.readInput(-1);
-  InputEvent event;
-  event.text = con.device.readKey(-1);
-  if (!event.text.empty()) event.kind = InputKind::Key;
-  return event;
-}
 
 // Blanks up to the next tab stop; false when the line filled up first.
 bool TypeTab(Console& con, FieldLine& line) {
@@ -104,42 +97,40 @@ std::optional<std::string> FieldValue(const std::string& line) {
   BreakEnding(con);
 }
 
-// Acts on a key without a character. Cursor and page keys that cannot move
-// within one line beep; every other such key is ignored.
-void ExtendedKey(Console& con, FieldLine& line, unsigned char scan, BurstBeep& beep) {
-  switch (scan) {
-    case key::kLeft:
+// Acts on a key that types no character. Cursor and page keys that cannot
+// move within one line beep; every other such key is ignored.
+void EditingKey(Console& con, FieldLine& line, Key key, BurstBeep& beep) {
+  if (key.modifiers == kCtrl) {
+    if (key.name == KeyName::Left) line.cursor = PreviousWordStart(line.text, line.cursor);
+    if (key.name == KeyName::Right) line.cursor = NextWordStart(line.text, line.cursor);
+    if (key.name == KeyName::End) EraseFromLine(con, line, line.cursor, line.text.size());
+    return;
+  }
+  if (key.modifiers != 0) return;
+  switch (key.name) {
+    case KeyName::Left:
       if (line.cursor > 0) --line.cursor;
       break;
-    case key::kRight:
+    case KeyName::Right:
       if (line.cursor < line.text.size()) ++line.cursor;
       break;
-    case key::kHome:
+    case KeyName::Home:
       line.cursor = 0;
       break;
-    case key::kEnd:
+    case KeyName::End:
       line.cursor = line.text.size();
       break;
-    case key::kCtrlLeft:
-      line.cursor = PreviousWordStart(line.text, line.cursor);
-      break;
-    case key::kCtrlRight:
-      line.cursor = NextWordStart(line.text, line.cursor);
-      break;
-    case key::kDel:
+    case KeyName::Del:
       EraseFromLine(con, line, line.cursor, line.cursor + 1);
       break;
-    case key::kCtrlEnd:
-      EraseFromLine(con, line, line.cursor, line.text.size());
-      break;
-    case key::kIns:
+    case KeyName::Ins:
       con.insertMode = !con.insertMode;
       ShowEntryCursor(con);
       break;
-    case key::kUp:
-    case key::kDown:
-    case key::kPgUp:
-    case key::kPgDn:
+    case KeyName::Up:
+    case KeyName::Down:
+    case KeyName::PgUp:
+    case KeyName::PgDn:
       beep.Beep();
       break;
     default:
@@ -168,7 +159,7 @@ std::optional<std::string> EditLine(Console& con, FieldClosing closing) {
     const Position at = CursorCell(line);
     MoveTo(con, at.row, at.col);
     Present(con);
-    const InputEvent input = ReadFieldInput(con);
+    const InputEvent input = con.device.readInput(-1);
     beep.Next(input);
     if (input.kind == InputKind::Refused) {
       beep.Beep();
@@ -178,13 +169,13 @@ std::optional<std::string> EditLine(Console& con, FieldClosing closing) {
       TypePaste(con, line, input, beep);
       continue;
     }
-    const std::string& keyText = input.text;
-    if (keyText.size() == 2 && keyText[0] == '\0') {
-      ExtendedKey(con, line, static_cast<unsigned char>(keyText[1]), beep);
+    if (input.kind != InputKind::Key) continue;
+    const int typed = TypedByte(input.key);
+    if (typed < 0) {
+      EditingKey(con, line, input.key, beep);
       continue;
     }
-    if (keyText.size() != 1) continue;
-    switch (const char ch = keyText[0]) {
+    switch (const char ch = static_cast<char>(typed)) {
       case key::kEnter:
         PrintText(con, "", true);
         return line.text;

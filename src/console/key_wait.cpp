@@ -93,14 +93,20 @@ void DrawClock(Console& con) {
   DrawClockAt(con, con.clock.now());
 }
 
-std::string WaitKey(Console& con) {
+Key WaitForKey(Console& con) {
   for (;;) {
     const LocalTime now = con.clock.now();
     DrawClockAt(con, now);
     Present(con);
-    std::string key = con.device.readKey(MillisToNextMinute(now));
-    if (!key.empty()) return key;
+    // Whatever else came, the panels are drawn again before the next wait,
+    // so the wait never outlasts the minute they show.
+    const InputEvent input = con.device.readInput(MillisToNextMinute(now));
+    if (input.kind == InputKind::Key) return input.key;
   }
+}
+
+std::string WaitKey(Console& con) {
+  return KeyText(WaitForKey(con));
 }
 
 }  // namespace hued

@@ -9,8 +9,10 @@
 
 namespace hued {
 
-// The first key typed, exactly as polled (not lower-cased). Leaves the
-// colours at 3 on 0, as the last panel drawing set them.
+// The first key typed; pastes and refused input are passed over. Leaves
+// the colours at 3 on 0, as the last panel drawing set them.
+Key WaitForKey(Console& con);
+// The same key as its key text, exactly as polled (not lower-cased).
 std::string WaitKey(Console& con);
 void DrawClock(Console& con);
 

@@ -5,13 +5,7 @@
 
 #include "console/suspend.hpp"
 
-#include "console/keys.hpp"
-
 namespace hued {
-
-bool IsSuspendKey(std::string_view key) {
-  return key.size() == 1 && key[0] == key::kCtrlZ;
-}
 
 void SuspendProgram(Console& con) {
   if (!con.device.suspend) return;

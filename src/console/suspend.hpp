@@ -4,14 +4,9 @@
 
 #pragma once
 
-#include <string_view>
-
 #include "console/console.hpp"
 
 namespace hued {
-
-// Ctrl+Z as a key text.
-bool IsSuspendKey(std::string_view key);
 
 // Stops the program until it is continued; the terminal then shows the
 // console's screen again. Does nothing on a device that cannot stop.

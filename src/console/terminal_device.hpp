@@ -1,6 +1,6 @@
 // The seam between the console and a real terminal: cells and the cursor go
-// out, key texts come in. `main` fills it with the ncurses device, tests with
-// a scripted one. A device may end the program by throwing ProgramExit from
+// out, input events come in. `main` fills it with the ncurses device, tests
+// with a scripted one. A device may end the program by throwing ProgramExit from
 // any of these (a lost terminal, SIGTERM), after restoring the terminal.
 
 #pragma once
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/cell_grid.hpp"
+#include "console/key.hpp"
 
 namespace hued {
 
@@ -19,14 +20,15 @@ struct CursorView {
   CursorShape shape = CursorShape::Hidden;
 };
 
-// One piece of input as field entry needs it: a key, a byte or character
-// that no key text can carry, or a whole bracketed paste. A paste is text,
-// never keys: it carries only its first line.
+// One piece of input: a key, a byte or character that no key can carry, or
+// a whole bracketed paste. A paste is text, never keys: it carries only its
+// first line.
 enum class InputKind { None, Key, Refused, Paste };
 
 struct InputEvent {
   InputKind kind = InputKind::None;  // None: nothing came in time
-  std::string text;                  // Key: its key text; Paste: code page 437 bytes of the first line
+  Key key;                           // Key
+  std::string text;                  // Paste: code page 437 bytes of the first line
   bool cut = false;                  // Paste: a line break ended the first line, the rest is dropped
   bool refusedSome = false;          // Paste: characters of the first line had no code page 437 byte
   bool sameBurst = false;            // came in the same burst of input as the event before it
@@ -35,12 +37,10 @@ struct InputEvent {
 struct TerminalDevice {
   // Makes the terminal show `grid` and the cursor; sends only changed cells.
   std::function<void(const CellGrid& grid, CursorView cursor)> show;
-  // Waits up to timeoutMs (0: only looks, negative: no limit) for one key.
-  // Returns its key text, or an empty text when none came in time.
-  std::function<std::string(int timeoutMs)> readKey;
-  // The same wait for one piece of input. Optional: without it the console
-  // takes every key text from readKey as a Key. readKey is this with
-  // refusals and pastes dropped (a single-key wait takes neither).
+  // The one way input comes in: waits up to timeoutMs (0: only looks,
+  // negative: no limit) for the next event; kind None when none came in
+  // time. Field entry takes every kind; a single-key wait passes over all
+  // but keys.
   std::function<InputEvent(int timeoutMs)> readInput;
   // Discards keys typed ahead.
   std::function<void()> discardInput;

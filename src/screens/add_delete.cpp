@@ -12,6 +12,7 @@
 #include "console/field_entry.hpp"
 #include "listing/listing.hpp"
 #include "screens/editor.hpp"
+#include "screens/form_fields.hpp"
 #include "screens/viewer_steps.hpp"
 
 namespace hued {
@@ -31,9 +32,9 @@ void AddCommand(Editor& editor) {
     return;
   }
   CloseListing(editor.listing);
-  BlankForField(con, 5, 28, kHandleWidth);
+  BlankForField(con, kHandleField);
   editor.entry.Handle = ReadField(con);
-  BlankForField(con, 7, 31, kColorKodeWidth);
+  BlankForField(con, kColorKodeField);
   const std::string newColorKode = ReadField(con);
   // The files may have grown, or gone, since the viewer read the count.
   const AppendOutcome outcome = AppendRecord(editor.listing, editor.entry.Handle, newColorKode);

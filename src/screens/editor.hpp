@@ -35,7 +35,10 @@ struct Editor {
 
 // The whole program: main menu loop until Quit, which prints the closing line.
 void RunMainMenu(Editor& editor);
-// Draws the main menu and returns the key pressed, lower-cased.
+// Draws the main menu (and, the first time, discards keys typed before it).
+void DrawMainMenu(Editor& editor);
+// Draws the main menu and returns the key pressed as its key text,
+// lower-cased.
 std::string ShowMainMenu(Editor& editor);
 void ShowViewer(Editor& editor);
 void AddCommand(Editor& editor);

@@ -1,21 +1,17 @@
-// The help screens of the main menu and the viewer: every key the screen
-// takes, and the keys of the edit screen reached from the viewer. A help
-// screen waits for one key with the clock panels running; the caller then
-// draws its own screen again.
+// The help screens of the main menu and the viewer, drawn from the key
+// tables: every key the screen takes, and the keys of the edit screen
+// reached from the viewer. A help screen waits for one key with the clock
+// panels running; the caller then draws its own screen again.
 
 #pragma once
 
-#include <string_view>
-
 #include "console/console.hpp"
+#include "screens/screen_keys.hpp"
 
 namespace hued {
 
-enum class HelpFor { MainMenu, Viewer };
-
-// "?" or F1.
-bool IsHelpKey(std::string_view key);
-
-void ShowHelpScreen(Console& con, HelpFor screen);
+// The keys of `screen` under its title, then those of `reached` under its
+// heading.
+void ShowHelpScreen(Console& con, const KeyTable& screen, const KeyTable& reached);
 
 }  // namespace hued

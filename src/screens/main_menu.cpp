@@ -1,9 +1,10 @@
 // The main menu, its dispatch and the closing line. Every menu entry clears
 // the screen in the current colours and draws the title box, the banner, the
-// three choices and the heading in this order, because each print leaves its
-// colours set for the next one; then the clock panel runs until a key comes.
-// CurrentRecord is 1 after every key, so the viewer always opens on record 1.
-// Box and shade characters are code page 437 bytes.
+// three choices (the legend of the menu's key table) and the heading in this
+// order, because each print leaves its colours set for the next one; then
+// the clock panel runs until a key comes. CurrentRecord is 1 after every
+// key, so the viewer always opens on record 1. Box and shade characters are
+// code page 437 bytes.
 
 #include <string>
 #include <string_view>
@@ -11,9 +12,9 @@
 #include "base/ascii.hpp"
 #include "console/console.hpp"
 #include "console/key_wait.hpp"
-#include "console/suspend.hpp"
 #include "screens/editor.hpp"
 #include "screens/help_screen.hpp"
+#include "screens/screen_keys.hpp"
 
 namespace hued {
 
@@ -67,11 +68,6 @@ void DrawBannerLine(Console& con, int row, int col, std::string_view text) {
                     {kShadesOut, 1, 0}});
 }
 
-void DrawMenuLine(Console& con, int row, int col, std::string_view keyLetter, std::string_view description) {
-  MoveTo(con, row, col);
-  PrintPieces(con, {{"(", 3}, {keyLetter, 11}, {")", 3}, {" - ", 1}, {description, 9}}, true);
-}
-
 // Together: Thanks for using KoVARN0Th!!! (the "0" is the digit zero).
 void PrintClosingLine(Console& con) {
   ClearScreen(con);
@@ -91,18 +87,55 @@ void PrintClosingLine(Console& con) {
               true);
 }
 
+AfterKey View(Editor& editor, Key) {
+  ShowViewer(editor);
+  return AfterKey::Stay;
+}
+
+AfterKey Wipe(Editor& editor, Key) {
+  WipeAndCreate(editor);
+  return AfterKey::Stay;
+}
+
+AfterKey Quit(Editor& editor, Key) {
+  PrintClosingLine(editor.console);
+  return AfterKey::Leave;
+}
+
+AfterKey Help(Editor& editor, Key) {
+  ShowHelpScreen(editor.console, MainMenuKeys(), EditFormKeys());
+  return AfterKey::Stay;
+}
+
+constexpr ScreenKey kMainMenuKeys[] = {
+    {{CharKey('V')}, "Edit the HUE listing", "view and edit the listing", {9, 27}, View},
+    {{CharKey('W')},
+     "Wipe the old HUE listing and create a new HUE listing",
+     "wipe the listing and create a new one (no confirmation)",
+     {15, 12},
+     Wipe},
+    {{CharKey('Q')}, "Quit to DOS", "quit", {23, 32}, Quit},
+    {{CharKey('?'), NamedKey(KeyName::F1)}, "Show this help", "list these keys", {}, Help},
+    {{CtrlKey('z')}, "Suspend HUED", "suspend", {}, SuspendAtKey},
+};
+
+constexpr KeyTable kMainMenuTable{"Main menu",  {"Keys of the Main Menu", 31}, 1, LegendLook::MenuLine, true,
+                                  kMainMenuKeys};
+
 }  // namespace
 
-std::string ShowMainMenu(Editor& editor) {
+const KeyTable& MainMenuKeys() {
+  return kMainMenuTable;
+}
+
+void DrawMainMenu(Editor& editor) {
   Console& con = editor.console;
   ClearScreen(con);
   DrawFrame(con);
   DrawBannerLine(con, 11, 20, " HUED Version 1.0 ");
   DrawBannerLine(con, 12, 15, " Hued Handle Color Manager ");
   DrawBannerLine(con, 13, 20, " By Brindlemoore  ");
-  DrawMenuLine(con, 9, 27, "V", "Edit the HUE listing");
-  DrawMenuLine(con, 15, 12, "W", "Wipe the old HUE listing and create a new HUE listing");
-  DrawMenuLine(con, 23, 32, "Q", "Quit to DOS");
+  DrawLegend(con, kMainMenuTable);
   MoveTo(con, 2, 36);
   SetColor(con, 15);
   PrintText(con, "Main Menu");
@@ -114,25 +147,19 @@ std::string ShowMainMenu(Editor& editor) {
     con.device.discardInput();
     editor.menuShown = true;
   }
-  return AsciiLower(WaitKey(con));
+}
+
+std::string ShowMainMenu(Editor& editor) {
+  DrawMainMenu(editor);
+  return AsciiLower(WaitKey(editor.console));
 }
 
 void RunMainMenu(Editor& editor) {
   for (;;) {
-    const std::string key = ShowMainMenu(editor);
+    DrawMainMenu(editor);
+    const Key key = WaitForKey(editor.console);
     editor.CurrentRecord = 1;
-    if (key == "v") {
-      ShowViewer(editor);
-    } else if (key == "w") {
-      WipeAndCreate(editor);
-    } else if (key == "q") {
-      PrintClosingLine(editor.console);
-      return;
-    } else if (IsHelpKey(key)) {
-      ShowHelpScreen(editor.console, HelpFor::MainMenu);
-    } else if (IsSuspendKey(key)) {
-      SuspendProgram(editor.console);
-    }
+    if (ActOnKey(editor, kMainMenuTable, key) == AfterKey::Leave) return;
   }
 }
 

@@ -1,19 +1,21 @@
-// The record viewer: one record of the listing with its preview and the six
-// command keys. Every key ends by drawing the viewer afresh from the files:
-// both files probed, the listing closed and reopened, the count and the
-// record read again. Commands are steps of this one loop and return to it,
-// so the stack never grows with the number of keys. Only "q", a missing file
-// or a damaged count leave the loop for the main menu.
+// The record viewer: one record of the listing with its preview and the
+// legend of its key table. Every key ends by drawing the viewer afresh from
+// the files: both files probed, the listing closed and reopened, the count
+// and the record read again. Commands are steps of this one loop and return
+// to it, so the stack never grows with the number of keys. Only "q", a
+// missing file or a damaged count leave the loop for the main menu.
 
 #include <string>
 
-#include "base/ascii.hpp"
 #include "console/key_wait.hpp"
 #include "listing/listing.hpp"
 #include "listing/listing_update.hpp"
 #include "preview/color_preview.hpp"
 #include "screens/editor.hpp"
-#include "screens/viewer_keys.hpp"
+#include "screens/form_fields.hpp"
+#include "screens/help_screen.hpp"
+#include "screens/screen_keys.hpp"
+#include "screens/viewer_commands.hpp"
 #include "screens/viewer_steps.hpp"
 
 namespace hued {
@@ -57,14 +59,9 @@ void FillEntry(ListingEntry& entry, const ListingRecord& record) {
   }
 }
 
-void DrawField(Console& con, int row, std::string_view label, std::string_view value) {
-  MoveTo(con, row, 20);
-  PrintPieces(con, {{label, 11}, {value, 3}}, true);
-}
-
-void DrawLegendItem(Console& con, int row, int col, std::string_view keyText, std::string_view description) {
-  MoveTo(con, row, col);
-  PrintPieces(con, {{"(", 3}, {keyText, 11}, {") ", 3}, {"- ", 1}, {description, 9}}, true);
+void DrawField(Console& con, const FormField& field, std::string_view value) {
+  MoveTo(con, field.row, kLabelColumn);
+  PrintPieces(con, {{field.label, 11}, {value, 3}}, true);
 }
 
 // The screen for CurrentRecord, with the record read between the record
@@ -90,23 +87,78 @@ void DrawRecordScreen(Editor& editor) {
   editor.drawn = DrawnRecord{editor.RecordCount, editor.CurrentRecord, record.index};
   FillEntry(editor.entry, record);
   const ListingEntry& entry = editor.entry;
-  DrawField(con, 5, "Handle: ", entry.Handle);
-  DrawField(con, 6, "Active: ", entry.ActiveText);
-  DrawField(con, 7, "ColorKode: ", entry.ColorKode);
-  DrawField(con, 8, "Last Changed: ", entry.LastChanged);
+  DrawField(con, kHandleField, entry.Handle);
+  DrawField(con, kActiveField, entry.ActiveText);
+  DrawField(con, kColorKodeField, entry.ColorKode);
+  DrawField(con, kLastChangedField, entry.LastChanged);
 
-  MoveTo(con, 10, 20);
+  MoveTo(con, kPreviewPlace.row, kPreviewPlace.col);
   ShowColorPreview(con, entry.ColorKode);
 
-  DrawLegendItem(con, 12, 10, "[", "Back a record");
-  DrawLegendItem(con, 12, 50, "]", "Forward a record");
-  DrawLegendItem(con, 13, 10, "A", "Add a record");
-  DrawLegendItem(con, 13, 50, "D", "Delete this record");
-  DrawLegendItem(con, 14, 10, "E", "Edit this record");
-  DrawLegendItem(con, 14, 50, "Q", "Quit to the main menu");
+  DrawLegend(con, ViewerKeys());
 }
 
+AfterKey BackARecord(Editor& editor, Key) {
+  editor.CurrentRecord =
+      editor.CurrentRecord == 1 ? editor.RecordCount : static_cast<int16_t>(editor.CurrentRecord - 1);
+  return AfterKey::Stay;
+}
+
+AfterKey ForwardARecord(Editor& editor, Key) {
+  editor.CurrentRecord =
+      editor.CurrentRecord == editor.RecordCount ? 1 : static_cast<int16_t>(editor.CurrentRecord + 1);
+  return AfterKey::Stay;
+}
+
+AfterKey Jump(Editor& editor, Key typed) {
+  if (const std::optional<int16_t> to = RecordAfterMove(typed, editor.CurrentRecord, editor.RecordCount)) {
+    editor.CurrentRecord = *to;
+  }
+  return AfterKey::Stay;
+}
+
+// The commands, each a step of the viewer's loop.
+template <void (*command)(Editor&)>
+AfterKey Run(Editor& editor, Key) {
+  command(editor);
+  return AfterKey::Stay;
+}
+
+AfterKey BackToTheMainMenu(Editor&, Key) {
+  return AfterKey::Leave;
+}
+
+AfterKey Help(Editor& editor, Key) {
+  ShowHelpScreen(editor.console, ViewerKeys(), EditFormKeys());
+  return AfterKey::Stay;
+}
+
+constexpr ScreenKey kViewerKeys[] = {
+    {{CharKey('[')}, "Back a record", "back a record", {12, 10}, BackARecord},
+    {{CharKey(']')}, "Forward a record", "forward a record", {12, 50}, ForwardARecord},
+    {{CharKey('A')}, "Add a record", "add a record", {13, 10}, Run<AddCommand>},
+    {{CharKey('D')}, "Delete this record", "delete this record", {13, 50}, Run<DeleteCommand>},
+    {{CharKey('E')}, "Edit this record", "edit this record", {14, 10}, Run<EditScreen>},
+    {{CharKey('Q')}, "Quit to the main menu", "back to the main menu", {14, 50}, BackToTheMainMenu},
+    {{NamedKey(KeyName::Home)}, "First record", "first record", {}, Jump},
+    {{NamedKey(KeyName::End)}, "Last record", "last record", {}, Jump},
+    {{NamedKey(KeyName::PgUp)}, "Back 10 records", "10 records back", {}, Jump},
+    {{NamedKey(KeyName::PgDn)}, "Forward 10 records", "10 records forward", {}, Jump},
+    {{CharKey('G')}, "Go to a record", "go to a record number", {}, Run<GoToRecordCommand>},
+    {{CharKey('/')}, "Find a handle", "find a handle", {}, Run<FindHandleCommand>},
+    {{CharKey('N')}, "Find the next match", "find again", {}, Run<RepeatFindCommand>},
+    {{CharKey('?'), NamedKey(KeyName::F1)}, "Show this help", "list these keys", {}, Help},
+    {{CtrlKey('z')}, "Suspend HUED", "suspend", {}, SuspendAtKey},
+};
+
+constexpr KeyTable kViewerTable{"Viewer",   {"Keys of the Record Viewer", 28}, 2, LegendLook::Legend, true,
+                                kViewerKeys};
+
 }  // namespace
+
+const KeyTable& ViewerKeys() {
+  return kViewerTable;
+}
 
 void ShowViewer(Editor& editor) {
   for (;;) {
@@ -123,25 +175,7 @@ void ShowViewer(Editor& editor) {
       return;
     }
     // The listing files stay open while the viewer waits.
-    const std::string typed = WaitKey(editor.console);
-    const std::string key = AsciiLower(typed);
-    if (key == "[") {
-      editor.CurrentRecord =
-          editor.CurrentRecord == 1 ? editor.RecordCount : static_cast<int16_t>(editor.CurrentRecord - 1);
-    } else if (key == "]") {
-      editor.CurrentRecord =
-          editor.CurrentRecord == editor.RecordCount ? 1 : static_cast<int16_t>(editor.CurrentRecord + 1);
-    } else if (key == "a") {
-      AddCommand(editor);
-    } else if (key == "d") {
-      DeleteCommand(editor);
-    } else if (key == "e") {
-      EditScreen(editor);
-    } else if (key == "q") {
-      return;
-    } else {
-      ActOnMoreViewerKeys(editor, typed);
-    }
+    if (ActOnKey(editor, kViewerTable, WaitForKey(editor.console)) == AfterKey::Leave) return;
   }
 }
 

@@ -16,7 +16,7 @@
 #include "listing/handle_search.hpp"
 #include "listing/listing.hpp"
 #include "listing/listing_update.hpp"
-#include "screens/viewer_keys.hpp"
+#include "screens/viewer_commands.hpp"
 
 namespace hued {
 
@@ -54,7 +54,7 @@ void ShowNotFound(Console& con) {
   SetColor(con, 28);
   MoveTo(con, kPromptRow, kPromptCol);
   PrintText(con, "Not found!", true);
-  WaitKey(con);
+  WaitForKey(con);
 }
 
 // Searches the listing as it is in the files now, from the record after

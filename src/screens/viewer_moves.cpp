@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-#include "console/keys.hpp"
-#include "screens/viewer_keys.hpp"
+#include "screens/viewer_commands.hpp"
 
 namespace hued {
 
@@ -15,14 +14,20 @@ constexpr int kPageRecords = 10;
 
 }  // namespace
 
-std::optional<int16_t> RecordAfterMove(std::string_view key, int16_t current, int16_t count) {
-  if (key == key::Extended(key::kHome)) return int16_t{1};
-  if (key == key::Extended(key::kEnd)) return count;
-  if (key == key::Extended(key::kPgUp)) return static_cast<int16_t>(std::max(1, current - kPageRecords));
-  if (key == key::Extended(key::kPgDn)) {
-    return static_cast<int16_t>(std::min<int>(count, current + kPageRecords));
+std::optional<int16_t> RecordAfterMove(Key key, int16_t current, int16_t count) {
+  if (key.modifiers != 0) return std::nullopt;
+  switch (key.name) {
+    case KeyName::Home:
+      return int16_t{1};
+    case KeyName::End:
+      return count;
+    case KeyName::PgUp:
+      return static_cast<int16_t>(std::max(1, current - kPageRecords));
+    case KeyName::PgDn:
+      return static_cast<int16_t>(std::min<int>(count, current + kPageRecords));
+    default:
+      return std::nullopt;
   }
-  return std::nullopt;
 }
 
 }  // namespace hued

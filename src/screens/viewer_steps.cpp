@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "base/ascii.hpp"
 #include "console/key_wait.hpp"
 
 namespace hued {
@@ -15,14 +14,14 @@ void ShowMessageScreen(Console& con, std::string_view message) {
   SetColor(con, 28);
   MoveTo(con, 10, 31);
   PrintText(con, message);
-  WaitKey(con);
+  WaitForKey(con);
 }
 
 bool AskYesNo(Console& con, int row, int col, std::string_view question) {
   SetColor(con, 12);
   MoveTo(con, row, col);
   PrintText(con, question, true);
-  if (AsciiLower(WaitKey(con)) == "n") return false;
+  if (SameKeyAnyCase(WaitForKey(con), CharKey('n'))) return false;
   SetColor(con, 0);
   MoveTo(con, row, col);
   PrintText(con, question, true);
@@ -34,13 +33,13 @@ void ShowRefusal(Console& con, std::string_view message) {
   SetColor(con, 28);
   MoveTo(con, 16, 23);
   PrintText(con, message, true);
-  WaitKey(con);
+  WaitForKey(con);
 }
 
-void BlankForField(Console& con, int row, int col, int width) {
-  MoveTo(con, row, col);
-  PrintText(con, std::string(static_cast<size_t>(width), ' '));
-  MoveTo(con, row, col);
+void BlankForField(Console& con, const FormField& field) {
+  MoveTo(con, field.row, ValueColumn(field));
+  PrintText(con, std::string(static_cast<size_t>(field.width), ' '));
+  MoveTo(con, field.row, ValueColumn(field));
 }
 
 }  // namespace hued

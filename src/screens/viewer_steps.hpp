@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/console.hpp"
+#include "screens/form_fields.hpp"
 
 namespace hued {
 
@@ -23,8 +24,8 @@ bool AskYesNo(Console& con, int row, int col, std::string_view question);
 // A refusal at row 16, column 23 in colour 28, then one key.
 void ShowRefusal(Console& con, std::string_view message);
 
-// Blanks `width` cells from (row, col) in the current colours and leaves the
-// cursor at (row, col), where the field is typed.
-void BlankForField(Console& con, int row, int col, int width);
+// Blanks the field's value in the current colours and leaves the cursor at
+// its first cell, where the field is typed.
+void BlankForField(Console& con, const FormField& field);
 
 }  // namespace hued

@@ -27,7 +27,7 @@ void WipeAndCreate(Editor& editor) {
   SetColor(con, 28);
   MoveTo(con, 10, 35);
   PrintText(con, "HUEs WIPED!", true);
-  WaitKey(con);
+  WaitForKey(con);
   SetColor(con, 0);
   MoveTo(con, 10, 35);
   PrintText(con, "HUEs WIPED!", true);

@@ -20,11 +20,10 @@
 #include <string>
 #include <unordered_map>
 
-#include "console/keys.hpp"
-#include "terminal/last_screen.hpp"
-#include "terminal/signals.hpp"
 #include "terminal/curses_terminal.hpp"
 #include "terminal/key_table.hpp"
+#include "terminal/last_screen.hpp"
+#include "terminal/signals.hpp"
 // Last: its many short macros must not reach the headers above.
 #include <term.h>
 
@@ -104,13 +103,13 @@ void DefineColorPairs(ColorDepth depth) {
 
 // The terminal's own sequences for the keys of the key table, where they
 // are control sequences the parser reads whole.
-std::unordered_map<std::string, std::string> TerminalKeys() {
-  std::unordered_map<std::string, std::string> keys;
+std::unordered_map<std::string, Key> TerminalKeys() {
+  std::unordered_map<std::string, Key> keys;
   for (const KeyRow& row : KeyTable()) {
     if (row.capability == nullptr) continue;
     const std::string sequence = Capability(row.capability);
     if (sequence.size() < 3 || sequence[0] != '\033' || (sequence[1] != '[' && sequence[1] != 'O')) continue;
-    keys.emplace(sequence.substr(1), key::Extended(row.plain));
+    keys.emplace(sequence.substr(1), KeyOfRow(row));
   }
   return keys;
 }
@@ -212,7 +211,6 @@ std::shared_ptr<CursesTerminal> OpenCursesTerminal(std::string& error) {
 TerminalDevice CursesDevice(const std::shared_ptr<CursesTerminal>& terminal) {
   TerminalDevice device;
   device.show = [terminal](const CellGrid& grid, CursorView cursor) { ShowCells(*terminal, grid, cursor); };
-  device.readKey = [terminal](int timeoutMs) { return ReadKey(*terminal, timeoutMs); };
   device.readInput = [terminal](int timeoutMs) { return ReadInput(*terminal, timeoutMs); };
   device.discardInput = [terminal] {
     if (terminal->open) DiscardTypedAhead(*terminal);

@@ -17,10 +17,10 @@
 #include <csignal>
 
 #include "base/exit_status.hpp"
-#include "console/keys.hpp"
+#include "console/key.hpp"
 #include "console/program_exit.hpp"
-#include "terminal/signals.hpp"
 #include "terminal/curses_terminal.hpp"
+#include "terminal/signals.hpp"
 
 namespace hued {
 
@@ -71,7 +71,7 @@ void FollowResize(CursesTerminal& terminal) {
 // the way out of a field, and an ordinary key at a single-key wait.
 bool TakenWhileTooSmall(const InputEvent& event) {
   if (!TerminalTooSmall()) return true;
-  return event.kind == InputKind::Key && event.text == std::string(1, key::kCtrlC);
+  return event.kind == InputKind::Key && event.key == CtrlKey('c');
 }
 
 // Waits up to waitMs for bytes and feeds them to the parser; false when
@@ -123,21 +123,6 @@ InputEvent ReadInput(CursesTerminal& terminal, int timeoutMs) {
     if (decideIn == waitMs) continue;  // the parser decides now
     EndOnSignal(terminal);
     if (timeoutMs >= 0 && SteadyClock::now() >= deadline) return {};
-  }
-}
-
-std::string ReadKey(CursesTerminal& terminal, int timeoutMs) {
-  const auto deadline = SteadyClock::now() + Milliseconds(std::max(timeoutMs, 0));
-  while (true) {
-    int leftMs = timeoutMs;
-    if (timeoutMs >= 0) {
-      const auto left = std::chrono::ceil<Milliseconds>(deadline - SteadyClock::now()).count();
-      leftMs = static_cast<int>(std::max<long long>(left, 0));
-    }
-    InputEvent event = ReadInput(terminal, leftMs);
-    if (event.kind == InputKind::None) return {};
-    // A single-key wait takes no paste and nothing refused.
-    if (event.kind == InputKind::Key) return std::move(event.text);
   }
 }
 

@@ -62,7 +62,6 @@ void ShowCells(CursesTerminal& terminal, const CellGrid& grid, CursorView cursor
 // Paints every cell again, as after a resize.
 void RepaintAll(CursesTerminal& terminal);
 InputEvent ReadInput(CursesTerminal& terminal, int timeoutMs);
-std::string ReadKey(CursesTerminal& terminal, int timeoutMs);
 void DiscardTypedAhead(CursesTerminal& terminal);
 // Restores the terminal, stops the program, and takes the terminal back
 // with every cell repainted once it is continued.

@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "base/cp437.hpp"
-#include "console/keys.hpp"
 #include "terminal/key_table.hpp"
 
 namespace hued {
@@ -54,10 +53,10 @@ Utf8Step ContinueCharacter(Utf8Reader& reader, unsigned char byte) {
   return --reader.bytesLeft == 0 ? Utf8Step::Done : Utf8Step::More;
 }
 
-InputEvent Key(std::string text) {
+InputEvent KeyEvent(Key key) {
   InputEvent event;
   event.kind = InputKind::Key;
-  event.text = std::move(text);
+  event.key = key;
   return event;
 }
 
@@ -67,11 +66,13 @@ InputEvent Refusal() {
   return event;
 }
 
-InputEvent AsciiKey(unsigned char byte) {
-  if (byte == 0) return Key(key::Extended(3));  // Ctrl+Space, Ctrl+@
-  if (byte == 127) return Key(std::string(1, key::kBackspace));
-  return Key(std::string(1, static_cast<char>(byte)));
+// Esc followed at once by the byte: Alt with the key of that byte.
+Key AltKey(unsigned char byte) {
+  return WithModifiers(KeyOfByte(byte), kAlt);
 }
+
+constexpr Key kEscKey = NamedKey(KeyName::Esc);
+constexpr Key kUnknownKey = NamedKey(KeyName::Unknown);
 
 // A typed character beyond ASCII: its code page 437 byte. A glyph of a
 // control byte (such as the arrow of ESC) would act as that control key, so
@@ -88,29 +89,28 @@ void Emit(KeyParser& parser, InputEvent event) {
 }
 
 // What an unfinished ESC [ or ESC O means when it goes no further.
-std::string UnfinishedSequenceKey(const KeyParser& parser) {
-  if (!parser.alt && parser.sequence.size() == 1) {
-    return AltKeyText(static_cast<unsigned char>(parser.sequence[0]));
-  }
-  return key::Extended(key::kUnknown);
+Key UnfinishedSequenceKey(const KeyParser& parser) {
+  if (!parser.alt && parser.sequence.size() == 1)
+    return AltKey(static_cast<unsigned char>(parser.sequence[0]));
+  return kUnknownKey;
 }
 
 void FinishSequence(KeyParser& parser) {
   const std::string& sequence = parser.sequence;
-  if (parser.overlong) return Emit(parser, Key(key::Extended(key::kUnknown)));
+  if (parser.overlong) return Emit(parser, KeyEvent(kUnknownKey));
   if (sequence == kPasteStart) {
     // No key sends Alt with the paste mark: an Esc just before a paste is
     // the lone Esc, and the paste stays text.
-    if (parser.alt) parser.ready.push_back(Key(std::string(1, key::kEsc)));
+    if (parser.alt) parser.ready.push_back(KeyEvent(kEscKey));
     parser.paste = PasteReader{};
     parser.state = State::Paste;
     parser.alt = false;
     return;
   }
-  if (parser.alt) return Emit(parser, Key(AltControlSequenceKey(sequence)));
+  if (parser.alt) return Emit(parser, KeyEvent(AltControlSequenceKey(sequence)));
   const auto own = parser.terminalKeys.find(sequence);
-  if (own != parser.terminalKeys.end()) return Emit(parser, Key(own->second));
-  Emit(parser, Key(ControlSequenceKey(sequence)));
+  if (own != parser.terminalKeys.end()) return Emit(parser, KeyEvent(own->second));
+  Emit(parser, KeyEvent(ControlSequenceKey(sequence)));
 }
 
 void PasteCharacterByte(PasteReader& paste, unsigned char byte) {
@@ -168,7 +168,7 @@ void GroundByte(KeyParser& parser, unsigned char byte) {
   if (byte == kEscByte) {
     parser.state = State::Escape;
   } else if (byte < 0x80) {
-    Emit(parser, AsciiKey(byte));
+    Emit(parser, KeyEvent(KeyOfByte(byte)));
   } else if (StartCharacter(parser.character, byte)) {
     parser.state = State::Character;
   } else {
@@ -192,12 +192,12 @@ bool EscapeByte(KeyParser& parser, unsigned char byte) {
   } else if (byte == kEscByte) {
     parser.state = State::EscapeEscape;
   } else if (byte < 0x80) {
-    Emit(parser, Key(AltKeyText(byte)));
+    Emit(parser, KeyEvent(AltKey(byte)));
   } else if (StartCharacter(parser.character, byte)) {
     parser.state = State::Character;
     parser.alt = true;
   } else {
-    Emit(parser, Key(std::string(1, key::kEsc)));
+    Emit(parser, KeyEvent(kEscKey));
     return false;
   }
   return true;
@@ -209,7 +209,7 @@ bool EscapeEscapeByte(KeyParser& parser, unsigned char byte) {
     StartSequence(parser, byte, true);
     return true;
   }
-  Emit(parser, Key(AltKeyText(kEscByte)));
+  Emit(parser, KeyEvent(AltKey(kEscByte)));
   return false;
 }
 
@@ -224,7 +224,7 @@ bool SequenceByte(KeyParser& parser, unsigned char byte) {
   const bool final = byte >= 0x40 && byte <= 0x7E;
   const bool parameter = csi ? (byte >= 0x20 && byte <= 0x3F) : (byte >= 0x30 && byte <= 0x3F);
   if (!final && !parameter) {
-    Emit(parser, Key(UnfinishedSequenceKey(parser)));
+    Emit(parser, KeyEvent(UnfinishedSequenceKey(parser)));
     return false;
   }
   if (sequence.size() < kLongestSequence) {
@@ -242,11 +242,11 @@ bool CharacterByte(KeyParser& parser, unsigned char byte) {
       return true;
     case Utf8Step::Done: {
       if (parser.alt) {
-        Emit(parser, Key(key::Extended(key::kUnknown)));
+        Emit(parser, KeyEvent(kUnknownKey));
         return true;
       }
       const int cp437 = Cp437CharacterByte(parser.character.codePoint);
-      Emit(parser, cp437 < 0 ? Refusal() : Key(std::string(1, static_cast<char>(cp437))));
+      Emit(parser, cp437 < 0 ? Refusal() : KeyEvent(KeyOfByte(static_cast<uint8_t>(cp437))));
       return true;
     }
     case Utf8Step::Broken:
@@ -297,13 +297,13 @@ void DecideByTime(KeyParser& parser, int64_t nowMs) {
   if (MsUntilDecided(parser, nowMs) != 0) return;
   switch (parser.state) {
     case State::Escape:
-      Emit(parser, Key(std::string(1, key::kEsc)));
+      Emit(parser, KeyEvent(kEscKey));
       break;
     case State::EscapeEscape:
-      Emit(parser, Key(AltKeyText(kEscByte)));
+      Emit(parser, KeyEvent(AltKey(kEscByte)));
       break;
     case State::Sequence:
-      Emit(parser, Key(UnfinishedSequenceKey(parser)));
+      Emit(parser, KeyEvent(UnfinishedSequenceKey(parser)));
       break;
     case State::Character:
       Emit(parser, Refusal());

@@ -1,13 +1,13 @@
 // Terminal input as a state machine: raw bytes go in with the time they
-// arrived, input events come out. UTF-8 characters become their code page
-// 437 key texts; a byte that cannot start or continue a character is one
-// refusal and the byte after it is read afresh. Esc starts a key: Esc and
-// another key within the escape delay are one Alt key, a lone Esc is seen
-// once the delay has passed. ESC [ ... final byte and ESC O x are always
-// read whole, in either cursor mode, and become one key text (the unknown
-// key's text when the key table has no entry). ESC [ 200 ~ ... ESC [ 201 ~
-// is one paste event carrying its first line. No curses here: time is
-// passed in, so every decision can be tested without a terminal.
+// arrived, input events come out. A UTF-8 character becomes the key of its
+// code page 437 byte; a byte that cannot start or continue a character is
+// one refusal and the byte after it is read afresh. Esc starts a key: Esc
+// and another key within the escape delay are one Alt key, a lone Esc is
+// seen once the delay has passed. ESC [ ... final byte and ESC O x are
+// always read whole, in either cursor mode, and become one key (the unknown
+// key when the key table has no entry). ESC [ 200 ~ ... ESC [ 201 ~ is one
+// paste event carrying its first line. No curses here: time is passed in,
+// so every decision can be tested without a terminal.
 
 #pragma once
 
@@ -43,9 +43,9 @@ struct PasteReader {
 struct KeyParser {
   int escDelayMs = 50;
   // The terminal's own key sequences from its description, without the
-  // leading ESC ("OA", "[[A"), with their key texts; they win over the
-  // standard forms.
-  std::unordered_map<std::string, std::string> terminalKeys;
+  // leading ESC ("OA", "[[A"), with their keys; they win over the standard
+  // forms.
+  std::unordered_map<std::string, Key> terminalKeys;
 
   enum class State { Ground, Escape, EscapeEscape, Sequence, Character, Paste };
   State state = State::Ground;

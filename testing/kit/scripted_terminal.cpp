@@ -2,6 +2,10 @@
 
 #include "kit/scripted_terminal.hpp"
 
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
 #include "base/cp437.hpp"
 #include "console/program_exit.hpp"
 
@@ -16,40 +20,25 @@ TerminalDevice MakeDevice(ScriptedTerminal& term) {
     term.cursorsShown.push_back(cursor);
     ++term.shows;
   };
-  auto readKey = [&term](int timeoutMs) -> std::string {
+  device.readInput = [&term](int timeoutMs) -> InputEvent {
     if (term.keepHistory) term.timeouts.push_back(timeoutMs);
-    if (term.keys.empty()) {
+    if (term.input.empty()) {
       const bool pollsLeft = term.emptyPollLimit == 0 || ++term.emptyPolls < term.emptyPollLimit;
       if (timeoutMs == 0 && pollsLeft) return {};
       throw ProgramExit{kScriptEnded};
     }
     term.emptyPolls = 0;
-    std::string key = std::move(term.keys.front());
-    term.keys.pop_front();
-    if (key.empty() && term.clockFollowsWaits && timeoutMs > 0) term.time = AdvancedBy(term.time, timeoutMs);
-    return key;
+    InputEvent event = std::move(term.input.front());
+    term.input.pop_front();
+    if (event.kind == InputKind::None && term.clockFollowsWaits && timeoutMs > 0) {
+      term.time = AdvancedBy(term.time, timeoutMs);
+    }
+    return event;
   };
-  device.readKey = std::move(readKey);
   device.discardInput = [&term] { ++term.discards; };
   device.beep = [&term] { ++term.beeps; };
   device.suspend = [&term] { ++term.suspends; };
   return device;
-}
-
-std::function<InputEvent(int)> ScriptedInput(ScriptedTerminal& term,
-                                             std::function<std::string(int)> readKey) {
-  return [&term, readKey = std::move(readKey)](int timeoutMs) -> InputEvent {
-    if (!term.inputs.empty()) {
-      InputEvent event = std::move(term.inputs.front());
-      term.inputs.pop_front();
-      if (term.keepHistory) term.timeouts.push_back(timeoutMs);
-      return event;
-    }
-    InputEvent event;
-    event.text = readKey(timeoutMs);
-    if (!event.text.empty()) event.kind = InputKind::Key;
-    return event;
-  };
 }
 
 Clock MakeClock(ScriptedTerminal& term) {
@@ -63,27 +52,81 @@ Console MakeConsole(ScriptedTerminal& term) {
   return con;
 }
 
+const std::vector<Key>& EveryKey() {
+  static const std::vector<Key> keys = [] {
+    std::vector<Key> bases;
+    for (int byte = 0; byte <= 0xFF; ++byte) bases.push_back(KeyOfByte(static_cast<uint8_t>(byte)));
+    for (int name = static_cast<int>(KeyName::Enter); name <= static_cast<int>(KeyName::Unknown); ++name) {
+      bases.push_back(NamedKey(static_cast<KeyName>(name)));
+    }
+    std::vector<Key> all;
+    for (const Key base : bases) {
+      for (uint8_t modifiers = 0; modifiers <= (kShift | kCtrl | kAlt); ++modifiers) {
+        const Key key = WithModifiers(base, modifiers);
+        if (std::find(all.begin(), all.end(), key) == all.end()) all.push_back(key);
+      }
+    }
+    return all;
+  }();
+  return keys;
+}
+
+std::optional<Key> KeyOfText(std::string_view text) {
+  static const std::map<std::string, Key, std::less<>> byText = [] {
+    std::map<std::string, Key, std::less<>> keys;
+    for (const Key key : EveryKey()) keys.emplace(KeyText(key), key);
+    return keys;
+  }();
+  const auto found = byText.find(text);
+  if (found == byText.end()) return std::nullopt;
+  return found->second;
+}
+
+bool IsKey(const InputEvent& event, Key key) {
+  return event.kind == InputKind::Key && event.key == key;
+}
+
+namespace {
+
+InputEvent KeyEventOf(std::string_view keyText) {
+  InputEvent event;
+  if (keyText.empty()) return event;
+  const std::optional<Key> key = KeyOfText(keyText);
+  if (!key)
+    throw std::invalid_argument("no key has the key text of " + std::to_string(keyText.size()) + " bytes");
+  event.kind = InputKind::Key;
+  event.key = *key;
+  return event;
+}
+
+}  // namespace
+
 void TypeKeys(ScriptedTerminal& term, std::string_view chars) {
-  for (char ch : chars) term.keys.emplace_back(1, ch);
+  for (const char ch : chars) TypeKey(term, KeyOfByte(static_cast<uint8_t>(ch)));
 }
 
-void TypeKey(ScriptedTerminal& term, std::string keyText) {
-  term.keys.push_back(std::move(keyText));
-}
-
-void InputKey(ScriptedTerminal& term, std::string keyText, bool sameBurst) {
+void TypeKey(ScriptedTerminal& term, Key key) {
   InputEvent event;
   event.kind = InputKind::Key;
-  event.text = std::move(keyText);
+  event.key = key;
+  term.input.push_back(event);
+}
+
+void TypeKey(ScriptedTerminal& term, std::string_view keyText) {
+  term.input.push_back(KeyEventOf(keyText));
+}
+
+void InputKey(ScriptedTerminal& term, std::string_view keyText, bool sameBurst) {
+  InputEvent event = KeyEventOf(keyText);
   event.sameBurst = sameBurst;
-  term.inputs.push_back(std::move(event));
+  term.input.push_back(std::move(event));
 }
 
 void InputRefusal(ScriptedTerminal& term, bool sameBurst) {
   InputEvent event;
   event.kind = InputKind::Refused;
   event.sameBurst = sameBurst;
-  term.inputs.push_back(std::move(event));
+  term.input.push_back(std::move(event));
 }
 
 void InputPaste(ScriptedTerminal& term, std::string firstLine, bool cut, bool refusedSome) {
@@ -92,7 +135,7 @@ void InputPaste(ScriptedTerminal& term, std::string firstLine, bool cut, bool re
   event.text = std::move(firstLine);
   event.cut = cut;
   event.refusedSome = refusedSome;
-  term.inputs.push_back(std::move(event));
+  term.input.push_back(std::move(event));
 }
 
 std::string RowText(const CellGrid& grid, int row) {

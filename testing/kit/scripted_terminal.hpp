@@ -1,6 +1,7 @@
-// A terminal device for tests: keys come from a script, shown cells are kept
-// for the test to read, and the clock is a value the test sets. An empty key
-// text in the script is one wait that times out. When the script is used up,
+// A terminal device for tests: input events come from a script through the
+// device's one read function, shown cells are kept for the test to read,
+// and the clock is a value the test sets. An event of kind None in the
+// script (an empty key text) is one wait that times out. When the script is used up,
 // any waiting read ends the program with kScriptEnded so a test never hangs.
 // With clockFollowsWaits set, a timed-out wait moves the clock on by the
 // time the wait asked for, as if that time had passed. With emptyPollLimit
@@ -11,8 +12,7 @@
 #pragma once
 
 #include <deque>
-#include <functional>
-#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,10 +27,7 @@ namespace hued::test {
 inline constexpr int kScriptEnded = 99;
 
 struct ScriptedTerminal {
-  std::deque<std::string> keys;
-  // Input events for field entry (pastes, refusals, bursts), read through
-  // ScriptedInput before `keys`; a single-key wait never sees them.
-  std::deque<InputEvent> inputs;
+  std::deque<InputEvent> input;
   LocalTime time{2026, 12, 22, 13, 45, 0, 0};
 
   CellGrid shown;
@@ -47,20 +44,29 @@ struct ScriptedTerminal {
   int emptyPolls = 0;  // in a row, on a used-up script
 };
 
-// The device reads key texts only (readInput is left empty).
 TerminalDevice MakeDevice(ScriptedTerminal& term);
-// A readInput for the device: `inputs` first, then key texts from readKey.
-std::function<InputEvent(int)> ScriptedInput(ScriptedTerminal& term, std::function<std::string(int)> readKey);
 Clock MakeClock(ScriptedTerminal& term);
 // A console on the scripted terminal, as the program starts it.
 Console MakeConsole(ScriptedTerminal& term);
 
-// Appends one key text per character of `chars`.
+// Every key there is, each once: the characters and named keys alone and
+// with every set of modifiers, as WithModifiers makes them.
+const std::vector<Key>& EveryKey();
+// The key whose key text `text` is (the inverse of KeyText over EveryKey),
+// or nothing for a text no key has.
+std::optional<Key> KeyOfText(std::string_view text);
+// Whether `event` is the key `key`.
+bool IsKey(const InputEvent& event, Key key);
+
+// Appends the key of each character of `chars`, as a terminal sends it.
 void TypeKeys(ScriptedTerminal& term, std::string_view chars);
-void TypeKey(ScriptedTerminal& term, std::string keyText);
-// Field-entry input: a key, a refused byte, a bracketed paste; `sameBurst`
-// when it came together with the input before it.
-void InputKey(ScriptedTerminal& term, std::string keyText, bool sameBurst = false);
+void TypeKey(ScriptedTerminal& term, Key key);
+// The key of a key text; an empty text is a wait that times out. Throws
+// std::invalid_argument for a text no key has.
+void TypeKey(ScriptedTerminal& term, std::string_view keyText);
+// Input with its burst: a key, a refused byte, a bracketed paste;
+// `sameBurst` when it came together with the input before it.
+void InputKey(ScriptedTerminal& term, std::string_view keyText, bool sameBurst = false);
 void InputRefusal(ScriptedTerminal& term, bool sameBurst = false);
 void InputPaste(ScriptedTerminal& term, std::string firstLine, bool cut, bool refusedSome = false);
 

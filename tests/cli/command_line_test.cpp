@@ -10,11 +10,13 @@
 #include <sstream>
 #include <tuple>
 
+#include "screens/screen_keys.hpp"
+
 namespace hued {
 namespace {
 
 CommandLineChoice Read(const std::vector<std::string>& args) {
-  return ReadCommandLine(args, "1.0.0");
+  return ReadCommandLine(args, "1.0.0", EditorKeySummary);
 }
 
 TEST(CommandLine, NoArgumentsIsTheEditorInThisDirectory) {

@@ -13,6 +13,7 @@
 #include "kit/listing_images.hpp"
 #include "kit/listing_support.hpp"
 #include "listing/listing_update.hpp"
+#include "screens/screen_keys.hpp"
 
 namespace hued {
 namespace {
@@ -60,7 +61,7 @@ CommandIo IoOver(Captured& c) {
 }
 
 CommandRequest Asking(const std::vector<std::string>& args) {
-  const CommandLineChoice choice = ReadCommandLine(args, "1.0.0");
+  const CommandLineChoice choice = ReadCommandLine(args, "1.0.0", EditorKeySummary);
   EXPECT_EQ(choice.action, CommandLineAction::Run) << choice.text;
   return choice.request;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/command_line.hpp"
+#include "screens/screen_keys.hpp"
 
 namespace hued {
 namespace {
@@ -19,7 +20,7 @@ namespace {
 const char* const kShells[] = {"bash", "zsh", "fish"};
 
 std::string HelpOf(const std::vector<std::string>& args) {
-  const CommandLineChoice choice = ReadCommandLine(args, "1.0.0");
+  const CommandLineChoice choice = ReadCommandLine(args, "1.0.0", EditorKeySummary);
   EXPECT_EQ(choice.action, CommandLineAction::Print);
   return choice.text;
 }
@@ -39,7 +40,7 @@ std::string Spelled(std::string_view shell, std::string_view name) {
 class EachShell : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(EachShell, CompletionOptionPrintsTheScriptOfTheShell) {
-  const CommandLineChoice choice = ReadCommandLine({"--completion", GetParam()}, "1.0.0");
+  const CommandLineChoice choice = ReadCommandLine({"--completion", GetParam()}, "1.0.0", EditorKeySummary);
   ASSERT_EQ(choice.action, CommandLineAction::Print) << choice.text;
   EXPECT_EQ(choice.text, CompletionScript(GetParam()));
   EXPECT_NE(choice.text, "");
@@ -75,8 +76,9 @@ INSTANTIATE_TEST_SUITE_P(Shells, EachShell, ::testing::ValuesIn(kShells),
 TEST(CompletionOption, IsLeftOutOfTheHelpAndTakesOnlyTheThreeShells) {
   EXPECT_FALSE(Holds(HelpOf({"--help"}), "completion"));
   EXPECT_EQ(CompletionScript("tcsh"), "");
-  EXPECT_EQ(ReadCommandLine({"--completion", "tcsh"}, "1.0.0").action, CommandLineAction::Refuse);
-  EXPECT_EQ(ReadCommandLine({"--completion"}, "1.0.0").action, CommandLineAction::Refuse);
+  EXPECT_EQ(ReadCommandLine({"--completion", "tcsh"}, "1.0.0", EditorKeySummary).action,
+            CommandLineAction::Refuse);
+  EXPECT_EQ(ReadCommandLine({"--completion"}, "1.0.0", EditorKeySummary).action, CommandLineAction::Refuse);
 }
 
 TEST(CommandLineTable, EveryCommandAndOptionIsInTheHelp) {

@@ -283,6 +283,15 @@ TEST_F(PrintFixture, PollKeyShowsTheScreenAndNeverWaits) {
   EXPECT_EQ(term.timeouts, (std::vector<int>{0, 0}));
 }
 
+TEST_F(PrintFixture, PollKeyPassesOverAPasteToTheKeyAfterIt) {
+  test::InputPaste(term, "pasted", false);
+  EXPECT_EQ(PollKey(con), "");
+  test::InputPaste(term, "pasted", true);
+  test::TypeKey(term, NamedKey(KeyName::F1));
+  EXPECT_EQ(PollKey(con), std::string({'\0', 59}));
+  EXPECT_TRUE(term.input.empty());
+}
+
 struct ClockCase {
   LocalTime time;
   std::string today;

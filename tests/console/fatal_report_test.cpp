@@ -38,8 +38,8 @@ struct FatalFixture : ::testing::Test {
       events.push_back("discard");
       discard();
     };
-    auto read = con.device.readKey;
-    con.device.readKey = [this, read](int timeoutMs) {
+    auto read = con.device.readInput;
+    con.device.readInput = [this, read](int timeoutMs) {
       events.push_back("read " + std::to_string(timeoutMs));
       return read(timeoutMs);
     };
@@ -76,13 +76,21 @@ TEST_F(FatalFixture, ReportStartsOnANewLineAndEndsWithStatusOne) {
   EXPECT_EQ(ShownRow(14), kBlankRow);
   EXPECT_EQ(term.cursor.at, (Position{14, 1}));
   EXPECT_EQ(term.cursor.shape, CursorShape::Underline);
-  EXPECT_TRUE(term.keys.empty());
+  EXPECT_TRUE(term.input.empty());
 }
 
 TEST_F(FatalFixture, FilesAreClosedThenTypedAheadKeysDiscardedThenOneKeyAwaited) {
   EXPECT_EQ(Report("File not found"), 1);
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(events, (std::vector<std::string>{"close", "discard", "read -1"}));
+}
+
+// Only a key answers: a paste that came after the discard is passed over.
+TEST_F(FatalFixture, APasteIsNoAnswer) {
+  test::InputPaste(term, "y", false);
+  EXPECT_EQ(Report("File not found"), 1);
+  EXPECT_EQ(events, (std::vector<std::string>{"close", "discard", "read -1", "read -1"}));
+  EXPECT_TRUE(term.input.empty());
 }
 
 TEST_F(FatalFixture, CloseThatFailsDoesNotStopTheReport) {
@@ -123,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
     test::ByName{});
 
 TEST_F(FatalFixture, TheAnswerKeyIsNotEchoed) {
-  term.keys.clear();
+  term.input.clear();
   MoveTo(con, 3, 1);
   EXPECT_EQ(Report("Disk full", "#"), 1);
   EXPECT_EQ(ShownRow(5), Padded("Hit any key to return to system"));
@@ -132,7 +140,7 @@ TEST_F(FatalFixture, TheAnswerKeyIsNotEchoed) {
 
 TEST_F(FatalFixture, AddressIsFixedForAMessageAndDiffersBetweenMessages) {
   auto addressOf = [this](const std::string& message) {
-    term.keys.clear();
+    term.input.clear();
     ClearScreen(con);
     Report(message);
     const std::string line = ShownRow(1);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/cp437.hpp"
-#include "console/keys.hpp"
+#include "console/key_codes.hpp"
 #include "console/program_exit.hpp"
 #include "kit/scripted_terminal.hpp"
 #include "support/named_cases.hpp"
@@ -132,7 +132,7 @@ TEST_P(EditingKeys, GiveTheValueAndTheEcho) {
   EXPECT_EQ(RowText(con.screen, 5, 10, 9 + static_cast<int>(c.shown.size())), Cp437ToUtf8(c.shown));
   EXPECT_EQ(term.beeps, c.beeps);
   EXPECT_EQ(con.cursor, (Position{6, 1}));
-  EXPECT_TRUE(term.keys.empty());
+  EXPECT_TRUE(term.input.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EditingKeys, ::testing::ValuesIn(kEditCases), test::ByName{});
@@ -275,7 +275,7 @@ TEST_P(FieldValue, FollowsTheBlankAndQuoteRules) {
   const ValueCase& c = GetParam();
   Type({c.typed, kEnter});
   EXPECT_EQ(ReadField(con), c.value);
-  EXPECT_TRUE(term.keys.empty());
+  EXPECT_TRUE(term.input.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -395,7 +395,7 @@ TEST_P(ClosableField, ClosesWithNoValueAndTheProgramGoesOn) {
   EXPECT_EQ(con.cursor, GetParam().cursorAfter);
   EXPECT_EQ(con.cursorShape, CursorShape::Hidden);
   EXPECT_EQ(term.discards, 0);
-  EXPECT_EQ(term.keys.size(), std::string("left over").size());
+  EXPECT_EQ(term.input.size(), std::string("left over").size());
   for (int row = 1; row <= kScreenRows; ++row)
     EXPECT_EQ(RowText(term.shown, row).find("*Break*"), std::string::npos);
 }
@@ -423,7 +423,7 @@ TEST_F(FieldFixture, AnOrdinaryFieldStillEmptiesOnEscAndBreaksOnCtrlC) {
 }  // namespace hued
 
 // Input as the terminal device hands it to field entry: refused bytes,
-// bursts, bracketed pastes, and key texts that field entry ignores.
+// bursts, bracketed pastes, and keys that field entry ignores.
 namespace hued {
 namespace {
 
@@ -434,8 +434,6 @@ using test::InputRefusal;
 struct InputFixture : ::testing::Test {
   test::ScriptedTerminal term;
   Console con = test::MakeConsole(term);
-
-  void SetUp() override { con.device.readInput = test::ScriptedInput(term, con.device.readKey); }
 };
 
 TEST_F(InputFixture, ARefusedByteBeepsAndTheKeysAroundItAreTyped) {

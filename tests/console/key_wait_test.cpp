@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/keys.hpp"
+#include "console/key_codes.hpp"
 #include "kit/scripted_terminal.hpp"
 
 namespace hued {
@@ -130,7 +130,7 @@ TEST_P(TypedKey, WaitKeyReturnsTheFirstKeyAsTypedAfterShowingThePanels) {
   EXPECT_EQ(term.cursor.shape, CursorShape::Hidden);
   EXPECT_EQ(con.foreground, 3);
   EXPECT_EQ(con.background, 0);
-  EXPECT_TRUE(term.keys.empty());
+  EXPECT_TRUE(term.input.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TypedKey,
@@ -170,11 +170,24 @@ INSTANTIATE_TEST_SUITE_P(Table, WaitUntilTheNextMinute,
 TEST_F(ClockFixture, EachTimeoutRedrawsThePanelsAndWaitsAgain) {
   term.clockFollowsWaits = true;
   SetTime(13, 45, 20, 250);
-  term.keys = {"", "", "k"};
+  term.input.clear();
+  for (const char* key : {"", "", "k"}) test::TypeKey(term, key);
   EXPECT_EQ(WaitKey(con), "k");
   EXPECT_EQ(term.timeouts, (std::vector<int>{39750, 60000, 60000}));
   EXPECT_EQ(term.shows, 3);
   EXPECT_EQ(RowText(term.shown, 1, 1, 11), "│ 1:47 PM │");
+}
+
+// A paste or a refused byte is no key: the wait goes on, drawing the panels
+// again before it asks the device once more.
+TEST_F(ClockFixture, PastesAndRefusedInputAreNoKeys) {
+  test::InputPaste(term, "q", false);
+  test::InputRefusal(term);
+  test::TypeKeys(term, "k");
+  EXPECT_EQ(WaitKey(con), "k");
+  EXPECT_EQ(term.timeouts.size(), 3u);
+  EXPECT_EQ(term.shows, 3);
+  EXPECT_TRUE(term.input.empty());
 }
 
 TEST_F(ClockFixture, PanelsFollowTheClockIntoTheNextYear) {
@@ -185,7 +198,8 @@ TEST_F(ClockFixture, PanelsFollowTheClockIntoTheNextYear) {
   test::TypeKeys(term, "a");
   WaitKey(con);
   EXPECT_EQ(RowText(term.shown, 1, 1, 13), "│ 11:59 PM │ ");
-  term.keys = {"", "b"};
+  term.input.clear();
+  for (const char* key : {"", "b"}) test::TypeKey(term, key);
   WaitKey(con);
   EXPECT_EQ(RowText(term.shown, 1, 1, 13), "│ 12:00 AM │ ");
   EXPECT_EQ(RowText(term.shown, 1, 67, 80), "│ 01-01-2027 │");
@@ -197,7 +211,8 @@ TEST_F(ClockFixture, ShorterTimeTextOverwritesTheLongerOneOnlyWhereItReaches) {
   // panel left in column 12 is not the panel's to erase.
   term.clockFollowsWaits = true;
   SetTime(12, 59, 59, 0);
-  term.keys = {"", "x"};
+  term.input.clear();
+  for (const char* key : {"", "x"}) test::TypeKey(term, key);
   WaitKey(con);
   EXPECT_EQ(RowText(term.shown, 1, 1, 12), "│ 1:00 PM ││");
   EXPECT_EQ(RowText(term.shown, 2, 1, 12), "└─────────┘┘");

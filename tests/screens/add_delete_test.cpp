@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/keys.hpp"
+#include "console/key_codes.hpp"
 #include "screen_fixture.hpp"
 #include "support/named_cases.hpp"
 
@@ -97,7 +97,7 @@ TEST_F(AddDeleteTest, AddingTypesOverTheRecordInGreyAfterBlankingTheQuestion) {
   EXPECT_EQ(RowText(grid, 10), RowOf({{20, "This is what this users ColorKode would look like"}}));
 
   // After Enter the ColorKode's cells are blanked in grey and typed over.
-  term.keys.clear();
+  term.input.clear();
   TypeKeys(term, "]aybob\r|1");
   ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
   EXPECT_EQ(RowText(Shown(), 5), RowOf({{20, "Handle: bob"}}));
@@ -146,7 +146,7 @@ TEST_F(AddDeleteTest, AddingToAFullListingIsRefusedBeforeAnyFieldIsTyped) {
   EXPECT_EQ(RowText(Shown(), 5), RowOf({{20, "Handle: SAME"}}));
 
   // After a key the viewer is drawn again, the count unchanged.
-  term.keys.clear();
+  term.input.clear();
   TypeKeys(term, "ayx");
   ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
   EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record 1 of 32767 "}}));
@@ -163,11 +163,11 @@ TEST_F(AddDeleteTest, AListingThatFillsUpWhileFieldsAreTypedIsRefusedToo) {
   records.push_back({"OTHER", "|01", 0, "01-01-2025"});
   const ListingImage filledMeanwhile = ImageOf(records);
   int enters = 0;
-  auto innerRead = con.device.readKey;
-  con.device.readKey = [&](int timeoutMs) {
-    std::string key = innerRead(timeoutMs);
-    if (key == "\r" && ++enters == 1) WriteListing(filledMeanwhile);
-    return key;
+  auto innerRead = con.device.readInput;
+  con.device.readInput = [&](int timeoutMs) {
+    InputEvent input = innerRead(timeoutMs);
+    if (IsKey(input, NamedKey(KeyName::Enter)) && ++enters == 1) WriteListing(filledMeanwhile);
+    return input;
   };
   ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
   EXPECT_EQ(enters, 2);
@@ -234,7 +234,7 @@ TEST_F(AddDeleteTest, TheOnlyRecordCannotBeDeleted) {
   ExpectRunColor(Shown(), 16, 23, 55, 28);
   ExpectRunColor(Shown(), 16, 56, 64, 0);
 
-  term.keys.clear();
+  term.input.clear();
   TypeKeys(term, "dyy");
   ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
   EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record 1 of 1 "}}));

@@ -67,11 +67,11 @@ TEST_P(ChangedElsewhereTest, RefusesWithItsMessageAndWritesNothing) {
   TypeKeys(term, c.keys);
   Listing other = ScratchListing(dir);
   int keys = 0;
-  auto innerRead = con.device.readKey;
-  con.device.readKey = [&](int timeoutMs) {
-    std::string key = innerRead(timeoutMs);
-    if (!key.empty() && ++keys == c.actAtKey) c.other(other);
-    return key;
+  auto innerRead = con.device.readInput;
+  con.device.readInput = [&](int timeoutMs) {
+    InputEvent input = innerRead(timeoutMs);
+    if (input.kind == InputKind::Key && ++keys == c.actAtKey) c.other(other);
+    return input;
   };
   ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
   CloseListing(editor.listing);

@@ -73,7 +73,7 @@ TEST_F(EditScreenTest, RetypedTextAppearsInCyanAndTheNextRoundInLightBlue) {
   EXPECT_EQ(RowText(Shown(), 5), RowOf({{16, "(H) Handle: carol"}}));
   ExpectRunColor(Shown(), 5, 28, 62, 3);
 
-  term.keys.clear();
+  term.input.clear();
   TypeKeys(term, "ehcarol\r");
   ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
   EXPECT_EQ(RowText(Shown(), 5), RowOf({{16, "(H) Handle: CAROL"}}));

@@ -197,11 +197,11 @@ std::unique_ptr<FlowRun> RunFlow(const UpdateFlow& flow, const std::optional<Fau
   const TerminalDevice scripted = con.device;
   size_t keysRead = 0;
   FlowRun& state = *run;
-  con.device.readKey = [&state, &keysRead, &flow, scripted](int timeoutMs) {
-    std::string key = scripted.readKey(timeoutMs);
-    if (!key.empty() && ++keysRead == flow.keysToUpdate.size())
+  con.device.readInput = [&state, &keysRead, &flow, scripted](int timeoutMs) {
+    InputEvent input = scripted.readInput(timeoutMs);
+    if (input.kind == InputKind::Key && ++keysRead == flow.keysToUpdate.size())
       state.callsBeforeUpdate = state.log->calls.size();
-    return key;
+    return input;
   };
   Listing listing = ListingOver(LogCalls(run->faulty.service, run->log), MakeClock(run->term));
   run->status = RunHued(con, listing);

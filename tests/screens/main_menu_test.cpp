@@ -16,7 +16,7 @@
 
 #include "base/cp437.hpp"
 #include "console/console.hpp"
-#include "console/keys.hpp"
+#include "console/key_codes.hpp"
 #include "console/program_exit.hpp"
 #include "kit/listing_support.hpp"
 #include "kit/scripted_terminal.hpp"
@@ -120,7 +120,7 @@ struct MenuFixture : ::testing::Test {
   std::vector<CellGrid> atRead;
 
   void SetUp() override {
-    con.device.readKey = [this, read = con.device.readKey](int timeoutMs) {
+    con.device.readInput = [this, read = con.device.readInput](int timeoutMs) {
       atRead.push_back(term.shown);
       return read(timeoutMs);
     };
@@ -273,7 +273,7 @@ TEST_F(MenuFixture, KeysTypedBeforeTheFirstMenuWasShownAreDiscardedOnceAndOnlyTh
 // the first choice, while what was typed before it is gone.
 TEST_F(MenuFixture, AKeyPressedAsTheFirstMenuAppearsIsTaken) {
   test::TypeKeys(term, "w");
-  con.device.discardInput = [&] { term.keys.clear(); };
+  con.device.discardInput = [&] { term.input.clear(); };
   con.device.show = [&, show = con.device.show](const CellGrid& grid, CursorView cursor) {
     show(grid, cursor);
     if (term.shows == 1) test::TypeKeys(term, "q");

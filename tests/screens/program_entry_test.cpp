@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "console/keys.hpp"
+#include "console/key_codes.hpp"
 #include "kit/listing_images.hpp"
 #include "kit/listing_support.hpp"
 #include "kit/scripted_terminal.hpp"
@@ -60,7 +60,7 @@ TEST_F(EntryFixture, QuitReturnsZeroWithTheClosingLineShown) {
   EXPECT_EQ(RunHued(con, listing), 0);
   EXPECT_EQ(RowText(term.shown, 1, 1, 29), kClosingLine);
   EXPECT_EQ(term.cursor.at, (Position{2, 1}));
-  EXPECT_TRUE(term.keys.empty());
+  EXPECT_TRUE(term.input.empty());
   EXPECT_EQ(test::CallsMade(files), 0);
 }
 
@@ -98,7 +98,7 @@ TEST_P(EntryFailure, ServiceFailureGivesTheFatalReportAndStatusOne) {
 
   EXPECT_EQ(RunHued(con, listing), 1);
   EXPECT_EQ(test::FaultsFired(files), 1);
-  EXPECT_TRUE(term.keys.empty()) << "the report waits for one key";
+  EXPECT_TRUE(term.input.empty()) << "the report waits for one key";
   const int reportRow = RowStartingWith(std::string(c.message) + " in module HUED     at address ");
   ASSERT_NE(reportRow, 0) << test::ScreenText(term.shown);
   EXPECT_EQ(RowText(term.shown, reportRow + 1), std::string(kScreenCols, ' '));
@@ -168,7 +168,7 @@ TEST_F(EntryFixture, BreakDuringFieldEntryEndsWithStatusOneAndClosesTheListing) 
   EXPECT_EQ(RunHued(con, listing), 1);
   EXPECT_NE(RowStartingWith("Handle> AB*Break*"), 0) << test::ScreenText(term.shown);
   EXPECT_NE(RowStartingWith(kHitAnyKey), 0);
-  EXPECT_TRUE(term.keys.empty());
+  EXPECT_TRUE(term.input.empty());
   ExpectNoFileLeftOpen();
 }
 

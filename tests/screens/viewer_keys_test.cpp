@@ -4,14 +4,13 @@
 // which keep its old meaning (field entry types it, a question takes it as
 // "yes"), and the Go to and Find prompts closed by Esc or Ctrl+C.
 
-#include "screens/viewer_keys.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "console/keys.hpp"
+#include "console/key_codes.hpp"
 #include "screen_fixture.hpp"
+#include "screens/viewer_commands.hpp"
 #include "support/named_cases.hpp"
 
 namespace hued::test {
@@ -20,7 +19,7 @@ namespace {
 using test::PrintTo;
 
 struct MoveCase {
-  unsigned char scan;
+  KeyName key;
   int16_t current;
   int16_t count;
   int16_t expected;
@@ -30,17 +29,17 @@ class RecordAfterMoves : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(RecordAfterMoves, StopAtTheEnds) {
   const MoveCase& c = GetParam();
-  EXPECT_EQ(RecordAfterMove(key::Extended(c.scan), c.current, c.count), c.expected);
+  EXPECT_EQ(RecordAfterMove(NamedKey(c.key), c.current, c.count), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, RecordAfterMoves,
-                         ::testing::Values(MoveCase{key::kHome, 17, 25, 1}, MoveCase{key::kEnd, 3, 25, 25},
-                                           MoveCase{key::kEnd, 1, 1, 1}, MoveCase{key::kPgDn, 1, 25, 11},
-                                           MoveCase{key::kPgDn, 15, 25, 25}, MoveCase{key::kPgDn, 25, 25, 25},
-                                           MoveCase{key::kPgUp, 25, 25, 15}, MoveCase{key::kPgUp, 10, 25, 1},
-                                           MoveCase{key::kPgUp, 11, 25, 1},
-                                           MoveCase{key::kPgDn, 32760, 32767, 32767},
-                                           MoveCase{key::kPgUp, 1, 1, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, RecordAfterMoves,
+    ::testing::Values(MoveCase{KeyName::Home, 17, 25, 1}, MoveCase{KeyName::End, 3, 25, 25},
+                      MoveCase{KeyName::End, 1, 1, 1}, MoveCase{KeyName::PgDn, 1, 25, 11},
+                      MoveCase{KeyName::PgDn, 15, 25, 25}, MoveCase{KeyName::PgDn, 25, 25, 25},
+                      MoveCase{KeyName::PgUp, 25, 25, 15}, MoveCase{KeyName::PgUp, 10, 25, 1},
+                      MoveCase{KeyName::PgUp, 11, 25, 1}, MoveCase{KeyName::PgDn, 32760, 32767, 32767},
+                      MoveCase{KeyName::PgUp, 1, 1, 1}));
 
 struct OtherKeyCase {
   const char* name;
@@ -50,7 +49,7 @@ struct OtherKeyCase {
 class OtherKeys : public ::testing::TestWithParam<OtherKeyCase> {};
 
 TEST_P(OtherKeys, AreNoMoves) {
-  EXPECT_FALSE(RecordAfterMove(GetParam().key, 3, 25).has_value());
+  EXPECT_FALSE(RecordAfterMove(KeyOfText(GetParam().key).value(), 3, 25).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, OtherKeys,
@@ -181,7 +180,7 @@ TEST_P(ClosedPrompt, LeavesTheRecordAndTheLastSearchAsTheyWere) {
   EXPECT_EQ(term.cursor.shape, CursorShape::Hidden);
   EXPECT_EQ(editor.lastFind, "USER4");
 
-  term.keys.clear();
+  term.input.clear();
   TypeKeys(term, "n");
   ASSERT_TRUE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
   EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record 4 of 5 "}}));

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/keys.hpp"
+#include "console/key_codes.hpp"
 #include "screen_fixture.hpp"
 #include "support/named_cases.hpp"
 #include "support/screen_picture.hpp"
@@ -179,7 +179,7 @@ TEST_P(ViewerQuit, QuitInEitherCaseReturnsToTheMainMenu) {
   WriteListing(ImageOf(kThree));
   TypeKeys(term, std::string("]x") + GetParam());
   EXPECT_FALSE(RunUntilScriptEnds([&] { ShowViewer(editor); }));
-  EXPECT_TRUE(term.keys.empty());
+  EXPECT_TRUE(term.input.empty());
   ExpectFiles(ImageOf(kThree));
 }
 
@@ -331,11 +331,11 @@ TEST_F(ViewerTest, ADataFileDeletedWhileInTheMainMenuIsReportedAndNotRecreated) 
   WriteListing(image);
   TypeKeys(term, "v]qVx");
   // The data file goes away once the viewer has been left with "q".
-  auto innerRead = con.device.readKey;
-  con.device.readKey = [&](int timeoutMs) {
-    std::string key = innerRead(timeoutMs);
-    if (key == "q") RemoveFile(kDataFileName);
-    return key;
+  auto innerRead = con.device.readInput;
+  con.device.readInput = [&](int timeoutMs) {
+    InputEvent input = innerRead(timeoutMs);
+    if (IsKey(input, CharKey('q'))) RemoveFile(kDataFileName);
+    return input;
   };
   ASSERT_TRUE(RunUntilScriptEnds([&] { RunMainMenu(editor); }));
   // Back in the main menu after the message was acknowledged.
@@ -343,7 +343,7 @@ TEST_F(ViewerTest, ADataFileDeletedWhileInTheMainMenuIsReportedAndNotRecreated) 
   EXPECT_FALSE(Exists(kDataFileName));
   EXPECT_EQ(FileBytes(kIndexFileName), image.index);
 
-  term.keys.clear();
+  term.input.clear();
   TypeKeys(term, "v");
   ASSERT_TRUE(RunUntilScriptEnds([&] { RunMainMenu(editor); }));
   ExpectScreen(Shown(), {{1, PanelRow1()}, {2, PanelRow2()}, {10, RowOf({{31, "HUE.DAT NOT FOUND!"}})}});
@@ -400,8 +400,8 @@ TEST_F(ViewerTest, EveryDrawingProbesClosesOpensAndReadsInOrder) {
   editor.CurrentRecord = 1;
   // The first drawing leaves the listing open; follow the second one.
   bool firstWaitSeen = false;
-  auto innerRead = con.device.readKey;
-  con.device.readKey = [&](int timeoutMs) {
+  auto innerRead = con.device.readInput;
+  con.device.readInput = [&](int timeoutMs) {
     if (!firstWaitSeen) {
       firstWaitSeen = true;
       events.clear();

@@ -63,7 +63,7 @@ TEST_F(WipeAndCreateTest, AsksForTheFirstRecordOnACleanScreen) {
   ExpectRunColor(Shown(), 2, 1, 8, 3);
   EXPECT_EQ(term.cursor.at, (Position{2, 9}));
 
-  term.keys.clear();
+  term.input.clear();
   TypeKeys(term, "wxabc\r|15");
   ASSERT_TRUE(RunUntilScriptEnds([&] { RunMainMenu(editor); }));
   EXPECT_EQ(RowText(Shown(), 2), RowOf({{1, "Handle> abc"}}));
@@ -86,7 +86,7 @@ TEST_P(WipeAndCreate, CreatesTheFirstRecordAndTheViewerShowsIt) {
   EXPECT_EQ(RowText(Shown(), 2, 36, 44), "Main Menu");
   ExpectFiles(CreatedListing());
 
-  term.keys.clear();
+  term.input.clear();
   TypeKeys(term, "v");
   ASSERT_TRUE(RunUntilScriptEnds([&] { RunMainMenu(editor); }));
   EXPECT_EQ(RowText(Shown(), 3), RowOf({{30, "Viewing Record 1 of 1 "}}));

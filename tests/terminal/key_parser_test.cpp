@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/keys.hpp"
+#include "console/key_codes.hpp"
 
 namespace hued {
 namespace {
@@ -26,7 +26,7 @@ const std::string kRefused = "<refused>";
 std::string Describe(const InputEvent& event) {
   switch (event.kind) {
     case InputKind::Key:
-      return event.text;
+      return KeyText(event.key);
     case InputKind::Refused:
       return kRefused;
     case InputKind::Paste:
@@ -254,7 +254,7 @@ TEST(KeyParserTiming, NothingWaitsOnTimeDuringAPaste) {
 
 TEST(KeyParserTerminalKeys, TheTerminalsOwnSequencesWinOverTheStandardForms) {
   KeyParser parser;
-  parser.terminalKeys = {{"[5z", Scan(73)}, {"OP", Scan(60)}};
+  parser.terminalKeys = {{"[5z", NamedKey(KeyName::PgUp)}, {"OP", NamedKey(KeyName::F2)}};
   EXPECT_EQ(Parse(parser, {{0, "\x1b[5z\x1bOP\x1bOQ"}}),
             (std::vector<std::string>{Scan(73), Scan(60), Scan(60)}));
 }

@@ -1,27 +1,23 @@
-// The viewer's keys beyond its six commands: moves to the first, the last
-// and ten records on or back, going to a record by number, finding a record
-// by part of its handle, help and suspend. Each one ends, as every viewer
-// key does, with the viewer drawn again from the files.
+// The viewer's commands beyond its legend's six: jumps to the first, the
+// last and ten records on or back, going to a record by number and finding
+// a record by part of its handle. Each one ends, as every viewer key does,
+// with the viewer drawn again from the files.
 
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
+#include "console/key.hpp"
 #include "screens/editor.hpp"
 
 namespace hued {
 
-// Acts on `key` as typed (not lower-cased); keys that are none of these
-// do nothing.
-void ActOnMoreViewerKeys(Editor& editor, const std::string& key);
-
 // The record that Home, End, PgUp or PgDn leads to from `current` in a
 // listing of `count` records; nothing for other keys. PgUp and PgDn stop at
 // the first and the last record.
-std::optional<int16_t> RecordAfterMove(std::string_view key, int16_t current, int16_t count);
+std::optional<int16_t> RecordAfterMove(Key key, int16_t current, int16_t count);
 
 // A typed record number: optional "-" and decimal digits, nothing else.
 std::optional<int32_t> RecordNumberOf(std::string_view text);

@@ -1,10 +1,11 @@
-// Key texts: one character for an ordinary key, a zero byte and the PC scan
-// code for keys without a character. These are the values PollKey returns.
+// The PC's key codes, of which key texts are made: one character for an
+// ordinary key, a zero byte and the scan code for keys without a character.
+// Only KeyText builds key texts from keys; tests write expected texts with
+// these.
 
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace hued::key {
 
@@ -36,13 +37,15 @@ inline constexpr unsigned char kDel = 83;
 inline constexpr unsigned char kCtrlLeft = 115;
 inline constexpr unsigned char kCtrlRight = 116;
 inline constexpr unsigned char kCtrlEnd = 117;
+// Ctrl+blank (and Ctrl+@): the zero byte on a terminal.
+inline constexpr unsigned char kCtrlSpace = 3;
 
-// Keys the key table has no entry for (such as Ctrl+Alt+Up, or a sequence
-// no keyboard sends): one text for all of them, a scan code that no PC key
-// has. Field entry ignores it; a single-key wait returns it like any key.
+// The one text of every key the PC has no code for (such as Ctrl+Alt+Up,
+// or a sequence no keyboard sends): a scan code that no PC key has.
 inline constexpr unsigned char kUnknown = 255;
 
-// The scan code of Alt+letter (a-z), as on the PC keyboard.
+// The scan code of Alt+letter (a-z, either case), as on the PC keyboard; 0
+// for anything but a letter.
 unsigned char AltLetterScan(char letter);
 
 }  // namespace hued::key

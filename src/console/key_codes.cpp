@@ -1,6 +1,6 @@
 // Scan codes of the Alt+letter keys: the PC numbers them by keyboard row.
 
-#include "console/keys.hpp"
+#include "console/key_codes.hpp"
 
 namespace hued::key {
 
