@@ -31,8 +31,8 @@
 #include <string>
 #include <vector>
 
-#include "console/key_codes.hpp"
 #include "fuzz_support.hpp"
+#include "kit/pc_keys.hpp"
 #include "listing/records.hpp"
 
 namespace {

@@ -77,6 +77,16 @@ const AltSymbol* AltSymbolOf(uint8_t byte) {
   return nullptr;
 }
 
+// The PC numbers its Alt+letter keys by keyboard row.
+unsigned char AltLetterScan(uint8_t letter) {
+  static constexpr unsigned char kByLetter[26] = {
+      30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // a-m
+      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // n-z
+  };
+  if (letter >= 'A' && letter <= 'Z') letter = static_cast<uint8_t>(letter - 'A' + 'a');
+  return kByLetter[letter - 'a'];
+}
+
 bool IsAsciiLetter(uint8_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -144,7 +154,7 @@ std::string KeyText(Key key) {
   if (key.name == KeyName::Unknown) return key::Extended(key::kUnknown);
   if (key.name == KeyName::Character) {
     if (key.modifiers == kAlt) {
-      if (IsAsciiLetter(key.ch)) return key::Extended(key::AltLetterScan(static_cast<char>(key.ch)));
+      if (IsAsciiLetter(key.ch)) return key::Extended(AltLetterScan(key.ch));
       return key::Extended(AltSymbolOf(key.ch)->scan);
     }
     if (key.modifiers == kCtrl && key.ch == ' ') return key::Extended(key::kCtrlSpace);

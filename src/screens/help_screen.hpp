@@ -14,4 +14,12 @@ namespace hued {
 // heading.
 void ShowHelpScreen(Console& con, const KeyTable& screen, const KeyTable& reached);
 
+// The action of "?" and F1 on the screen whose table `screen` returns: its
+// help screen, with the edit form's keys, which are reached from the viewer.
+template <const KeyTable& (*screen)()>
+AfterKey ShowHelpOf(Editor& editor, Key) {
+  ShowHelpScreen(editor.console, screen(), EditFormKeys());
+  return AfterKey::Stay;
+}
+
 }  // namespace hued

@@ -102,11 +102,6 @@ AfterKey Quit(Editor& editor, Key) {
   return AfterKey::Leave;
 }
 
-AfterKey Help(Editor& editor, Key) {
-  ShowHelpScreen(editor.console, MainMenuKeys(), EditFormKeys());
-  return AfterKey::Stay;
-}
-
 constexpr ScreenKey kMainMenuKeys[] = {
     {{CharKey('V')}, "Edit the HUE listing", "view and edit the listing", {9, 27}, View},
     {{CharKey('W')},
@@ -115,7 +110,11 @@ constexpr ScreenKey kMainMenuKeys[] = {
      {15, 12},
      Wipe},
     {{CharKey('Q')}, "Quit to DOS", "quit", {23, 32}, Quit},
-    {{CharKey('?'), NamedKey(KeyName::F1)}, "Show this help", "list these keys", {}, Help},
+    {{CharKey('?'), NamedKey(KeyName::F1)},
+     "Show this help",
+     "list these keys",
+     {},
+     ShowHelpOf<MainMenuKeys>},
     {{CtrlKey('z')}, "Suspend HUED", "suspend", {}, SuspendAtKey},
 };
 

@@ -128,11 +128,6 @@ AfterKey BackToTheMainMenu(Editor&, Key) {
   return AfterKey::Leave;
 }
 
-AfterKey Help(Editor& editor, Key) {
-  ShowHelpScreen(editor.console, ViewerKeys(), EditFormKeys());
-  return AfterKey::Stay;
-}
-
 constexpr ScreenKey kViewerKeys[] = {
     {{CharKey('[')}, "Back a record", "back a record", {12, 10}, BackARecord},
     {{CharKey(']')}, "Forward a record", "forward a record", {12, 50}, ForwardARecord},
@@ -147,7 +142,7 @@ constexpr ScreenKey kViewerKeys[] = {
     {{CharKey('G')}, "Go to a record", "go to a record number", {}, Run<GoToRecordCommand>},
     {{CharKey('/')}, "Find a handle", "find a handle", {}, Run<FindHandleCommand>},
     {{CharKey('N')}, "Find the next match", "find again", {}, Run<RepeatFindCommand>},
-    {{CharKey('?'), NamedKey(KeyName::F1)}, "Show this help", "list these keys", {}, Help},
+    {{CharKey('?'), NamedKey(KeyName::F1)}, "Show this help", "list these keys", {}, ShowHelpOf<ViewerKeys>},
     {{CtrlKey('z')}, "Suspend HUED", "suspend", {}, SuspendAtKey},
 };
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/cp437.hpp"
-#include "console/key_codes.hpp"
 #include "console/program_exit.hpp"
+#include "kit/pc_keys.hpp"
 #include "kit/scripted_terminal.hpp"
 #include "support/named_cases.hpp"
 
@@ -107,8 +107,8 @@ const std::vector<EditCase> kEditCases = {
     {"words are letters and digits only", {"a-b.c", kCtrlLeft, kCtrlLeft, "X"}, "a-X.c", "a-X.c..."},
     {"cursor and page keys beep", {"ab", kUp, kDown, kPgUp, kPgDn, "c"}, "abc", "abc.....", 4},
     {"function and alt keys do nothing",
-     {"ab", key::Extended(key::kF1), key::Extended(key::kF12), key::Extended(68),
-      key::Extended(key::AltLetterScan('x')), "c"},
+     {"ab", key::Extended(key::kF1), key::Extended(key::kF12), key::Extended(68), key::Extended(key::kAltX),
+      "c"},
      "abc",
      "abc....."},
     {"control characters are taken in",

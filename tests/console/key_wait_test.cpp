@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/key_codes.hpp"
+#include "kit/pc_keys.hpp"
 #include "kit/scripted_terminal.hpp"
 
 namespace hued {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/key_codes.hpp"
+#include "kit/pc_keys.hpp"
 #include "screen_fixture.hpp"
 #include "support/named_cases.hpp"
 

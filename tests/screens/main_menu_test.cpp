@@ -16,9 +16,9 @@
 
 #include "base/cp437.hpp"
 #include "console/console.hpp"
-#include "console/key_codes.hpp"
 #include "console/program_exit.hpp"
 #include "kit/listing_support.hpp"
+#include "kit/pc_keys.hpp"
 #include "kit/scripted_terminal.hpp"
 #include "listing/file_service.hpp"
 #include "listing/listing.hpp"

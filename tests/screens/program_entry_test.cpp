@@ -13,9 +13,9 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "console/key_codes.hpp"
 #include "kit/listing_images.hpp"
 #include "kit/listing_support.hpp"
+#include "kit/pc_keys.hpp"
 #include "kit/scripted_terminal.hpp"
 #include "listing/listing.hpp"
 #include "screens/editor.hpp"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "console/key_codes.hpp"
+#include "kit/pc_keys.hpp"
 #include "screen_fixture.hpp"
 #include "screens/viewer_commands.hpp"
 #include "support/named_cases.hpp"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/key_codes.hpp"
+#include "kit/pc_keys.hpp"
 
 namespace hued {
 namespace {
