@@ -80,12 +80,13 @@ void DeleteListingFile(Listing& listing, const std::string& name);
 // ListingChanged, and nothing is written.
 
 // What the viewer drew: checked under the lock before a delete or an edit
-// save, which are refused with ListingChanged when the count, the record's
-// DataPos or its stored handle are no longer what was on screen.
+// save, which are refused with ListingChanged when the record at that number
+// is no longer the one on screen: another DataPos or stored handle in its
+// index record, or other bytes in its data record. The count may have
+// changed meanwhile (an add elsewhere moves no record).
 struct DrawnRecord {
-  int16_t count = 0;
   int32_t number = 0;
-  IndexRecord index;
+  ListingRecord record;
 };
 
 // Thrown by an update that the listing as it is now does not allow.

@@ -6,9 +6,11 @@
 // block each; when the DataPos values run in 37-byte steps, as the program
 // writes them, the data records move as one block too, and only a damaged
 // file's data is copied record by record. The final bytes are the same as
-// those of moving one record at a time. The delete is planned under the
-// update's lock from the count read there, so it never reaches past the
-// count or takes it below 1.
+// those of moving one record at a time, except that no copy ever writes past
+// the end of HUE.DAT: a damaged DataPos that points there fails the whole
+// delete with "Bad record number" before anything is written. The delete is
+// planned under the update's lock from the count read there, so it never
+// reaches past the count or takes it below 1.
 
 #include <cstdint>
 #include <cstring>
@@ -93,8 +95,10 @@ struct PlannedData {
 void MoveDataRecords(Listing& listing, ListingChange& change, const std::vector<uint8_t>& slots,
                      int32_t copies) {
   if (copies == 0) return;
+  const int64_t dataLength = ListingFileLength(listing, ListingFile::Data);
   if (InSteps(slots, copies)) {
     const int64_t first = DataPosAt(slots, 0);
+    RequireInsideData(dataLength, first, static_cast<size_t>(copies) * kDataRecordSize);
     std::vector<uint8_t> records(static_cast<size_t>(copies) * kDataRecordSize);
     ReadListingBytes(listing, ListingFile::Data, first + kDataRecordSize, records.data(), records.size());
     change.writes.push_back({kDataFileName, first - 1, std::move(records)});
@@ -103,7 +107,7 @@ void MoveDataRecords(Listing& listing, ListingChange& change, const std::vector<
   PlannedData data{listing, {}};
   for (int32_t i = 0; i < copies; ++i) {
     const int64_t to = DataPosAt(slots, i);
-    if (to <= 0) throw ServiceFailure{FileError::BadRecordNumber, kDataFileName};
+    RequireInsideData(dataLength, to, kDataRecordSize);
     std::vector<uint8_t> record = data.Read(DataPosAt(slots, i + 1));
     data.written[to] = record;
     change.writes.push_back({kDataFileName, to - 1, std::move(record)});
@@ -114,7 +118,7 @@ ListingChange PlanDelete(Listing& locked, int32_t n, const std::optional<DrawnRe
   RequireListingFiles(locked);
   const int32_t count = ReadRecordCount(locked);
   if (n <= 0 || n > count || count < 2) throw ListingChanged{};
-  RequireDrawn(locked, count, n, drawn);
+  RequireDrawn(locked, n, drawn);
   const int32_t lastSlot = count - n + 1;  // slot count + 1, counted from slot n as 0
   std::vector<uint8_t> slots(static_cast<size_t>(lastSlot + 1) * kIndexRecordSize);
   ReadListingBytes(locked, ListingFile::Index, int64_t{kIndexRecordSize} * n, slots.data(), slots.size());

@@ -60,6 +60,22 @@ void WriteListingBytes(Listing& listing, ListingFile which, int64_t pos, const u
   if (result.bytes < static_cast<int64_t>(size)) throw ServiceFailure{FileError::DiskFull, file.name};
 }
 
+int64_t ListingFileLength(Listing& listing, ListingFile which) {
+  const Listing::OpenFile& file = OpenFileOf(listing, which);
+  const IoResult size = listing.files.size(file.handle);
+  if (size.error != 0) throw ServiceFailure{ReadFailure(size.error), file.name, size.error};
+  return size.bytes;
+}
+
+void RequireInsideData(int64_t dataLength, int64_t pos, size_t size) {
+  if (pos <= 0 || pos - 1 + static_cast<int64_t>(size) > dataLength)
+    throw ServiceFailure{FileError::BadRecordNumber, kDataFileName};
+}
+
+void RequireAppendableData(int64_t dataLength, int64_t pos) {
+  if (pos <= 0 || pos - 1 > dataLength) throw ServiceFailure{FileError::BadRecordNumber, kDataFileName};
+}
+
 void OpenListingFile(Listing& listing, std::optional<Listing::OpenFile>& slot, const std::string& name,
                      OpenMode mode) {
   CloseListingFile(listing, slot);

@@ -2,8 +2,9 @@
 // changes. Each plan reads what it needs under the update's lock and
 // returns the bytes the record-by-record steps would leave, stale slots and
 // data behind the count included; the update machinery makes them all or
-// nothing. Counts and record numbers are held in 32-bit integers so that
-// record count + 1 never wraps.
+// nothing. The edit save writes only inside HUE.DAT as it is, and the append
+// extends it by no more than its one record at the end. Counts and record
+// numbers are held in 32-bit integers so that record count + 1 never wraps.
 
 #include <cstdint>
 #include <limits>
@@ -43,11 +44,11 @@ void RequireListingFiles(Listing& locked) {
   if (!ProbeFile(locked, kIndexFileName) || !ProbeFile(locked, kDataFileName)) throw ListingChanged{};
 }
 
-void RequireDrawn(Listing& locked, int32_t count, int32_t n, const std::optional<DrawnRecord>& drawn) {
+void RequireDrawn(Listing& locked, int32_t n, const std::optional<DrawnRecord>& drawn) {
   if (!drawn) return;
-  if (drawn->count != count || drawn->number != n) throw ListingChanged{};
-  const IndexRecord now = ReadIndexRecord(locked, n);
-  if (now.DataPos != drawn->index.DataPos || now.Handle != drawn->index.Handle) throw ListingChanged{};
+  if (drawn->number != n || ReadIndexRecord(locked, n) != drawn->record.index) throw ListingChanged{};
+  // The index record is the drawn one, so its DataPos is one the drawing read from.
+  if (ReadDataRecord(locked, drawn->record.index.DataPos) != drawn->record.data) throw ListingChanged{};
 }
 
 AppendOutcome AppendRecord(Listing& listing, std::string_view handle, std::string_view colorKode) {
@@ -63,6 +64,7 @@ AppendOutcome AppendRecord(Listing& listing, std::string_view handle, std::strin
         return change;
       }
       const int32_t dataPos = DataPosAfter(ReadIndexRecord(locked, count).DataPos);
+      RequireAppendableData(ListingFileLength(locked, ListingFile::Data), dataPos);
       change.writes.push_back(DataRecordWrite(dataPos, NewDataRecord(locked, colorKode)));
       change.writes.push_back(IndexRecordWrite(count + 1, NewIndexRecord(dataPos, handle)));
       change.writes.push_back(RecordCountWrite(static_cast<int16_t>(count + 1)));
@@ -80,9 +82,10 @@ void UpdateRecord(Listing& listing, int32_t n, const ListingEntry& entry,
     RequireListingFiles(locked);
     const int32_t count = ReadRecordCount(locked);
     if (n > count) throw ListingChanged{};
-    RequireDrawn(locked, count, n, drawn);
+    RequireDrawn(locked, n, drawn);
     IndexRecord index = ReadIndexRecord(locked, n);
     index.Handle = FitField(entry.Handle, kHandleWidth);
+    RequireInsideData(ListingFileLength(locked, ListingFile::Data), index.DataPos, kDataRecordSize);
     ListingChange change;
     change.writes.push_back(IndexRecordWrite(n, index));
     change.writes.push_back(

@@ -20,12 +20,16 @@ inline constexpr int kLastChangedWidth = 10;
 struct IndexRecord {
   int32_t DataPos = 0;
   std::string Handle;  // as stored: exactly kHandleWidth bytes
+
+  bool operator==(const IndexRecord&) const = default;
 };
 
 struct DataRecord {
   int16_t Active = 0;
   std::string ColorKode;    // kColorKodeWidth bytes
   std::string LastChanged;  // kLastChangedWidth bytes
+
+  bool operator==(const DataRecord&) const = default;
 };
 
 std::array<uint8_t, kIndexRecordSize> PackIndexRecord(const IndexRecord& record);

@@ -84,7 +84,7 @@ void DrawRecordScreen(Editor& editor) {
   PrintNumber(con, editor.RecordCount, true);
 
   const ListingRecord record = ReadRecord(editor.listing, editor.CurrentRecord);
-  editor.drawn = DrawnRecord{editor.RecordCount, editor.CurrentRecord, record.index};
+  editor.drawn = DrawnRecord{editor.CurrentRecord, record};
   FillEntry(editor.entry, record);
   const ListingEntry& entry = editor.entry;
   DrawField(con, kHandleField, entry.Handle);

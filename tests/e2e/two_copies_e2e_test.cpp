@@ -123,6 +123,47 @@ TEST_F(TwoCopies, StaleDeletesAndEditsAreRefusedAndChangeNothing) {
   EXPECT_EQ(Handles(), (std::vector<std::string>{"ONE"}));
 }
 
+// The form of B was filled before A's save: saving it would put back the
+// ColorKode A had just changed.
+TEST_F(TwoCopies, AnEditSavedOverTheOtherCopysEditIsRefused) {
+  ASSERT_TRUE(KeysThenText(*a, "v", "Viewing Record 1 of 3 "));
+  ASSERT_TRUE(KeysThenText(*b, "v", "Viewing Record 1 of 3 "));
+  ASSERT_TRUE(KeysThenText(*a, "ec", "(Q) - Save your changes"));
+  ASSERT_TRUE(KeysThenText(*a, "|11|11\r", "|11|11"));
+  ASSERT_TRUE(KeysThenText(*a, "q", "Viewing Record 1 of 3 "));
+  EXPECT_EQ(RowText(*a, 7, 20, 37), "ColorKode: |11|11 ");
+  EXPECT_EQ(RowText(*b, 7, 20, 34), "ColorKode: |01 ");
+  ASSERT_TRUE(KeysThenText(*b, "ea", "Active: No"));
+  ASSERT_TRUE(KeysThenText(*b, "q", kChanged));
+  // Record 1's data as A saved it: Active 0, ColorKode |11|11.
+  EXPECT_EQ(FileBytes(dir, "HUE.DAT").substr(0, 27), std::string(2, '\0') + "|11|11" + std::string(19, ' '));
+  ASSERT_TRUE(KeysThenText(*b, " ", "Viewing Record 1 of 3 "));
+  EXPECT_EQ(RowText(*b, 6, 20, 31), "Active: Yes ");
+  EXPECT_EQ(RowText(*b, 7, 20, 37), "ColorKode: |11|11 ");
+}
+
+// An add moves no record: the other copy's delete and edit of the record it
+// shows go ahead, counted from the listing as it is now.
+TEST_F(TwoCopies, AnAddInOneCopyLeavesTheOthersDeleteAndEditGoingAhead) {
+  ASSERT_TRUE(KeysThenText(*a, "v", "Viewing Record 1 of 3 "));
+  ASSERT_TRUE(KeysThenText(*b, "v", "Viewing Record 1 of 3 "));
+  ASSERT_TRUE(KeysThenText(*a, "ay", "Handle:"));
+  ASSERT_TRUE(KeysThenText(*a, "added\r|04\r", "Viewing Record 1 of 4 "));
+  ASSERT_TRUE(KeysThenText(*b, "dy", "Viewing Record 1 of 3 "));
+  EXPECT_FALSE(ScreenContains(*b, kChanged));
+  EXPECT_EQ(RowText(*b, 5, 20, 32), "Handle: TWO  ");
+  EXPECT_EQ(Handles(), (std::vector<std::string>{"TWO", "THREE", "ADDED"}));
+
+  ASSERT_TRUE(KeysThenText(*a, "ay", "Handle:"));
+  ASSERT_TRUE(KeysThenText(*a, "more\r|05\r", "Viewing Record 1 of 4 "));
+  ASSERT_TRUE(KeysThenText(*b, "eh", "(Q) - Save your changes"));
+  ASSERT_TRUE(KeysThenText(*b, "renamed\r", "RENAMED"));
+  ASSERT_TRUE(KeysThenText(*b, "q", "Viewing Record 1 of 4 "));
+  EXPECT_FALSE(ScreenContains(*b, kChanged));
+  EXPECT_EQ(RowText(*b, 5, 20, 35), "Handle: RENAMED ");
+  EXPECT_EQ(Handles(), (std::vector<std::string>{"RENAMED", "THREE", "ADDED", "MORE"}));
+}
+
 TEST_F(TwoCopies, AWipeWhileTheOtherViews) {
   ASSERT_TRUE(KeysThenText(*a, "v", "Viewing Record 1 of 3 "));
   ASSERT_TRUE(KeysThenText(*b, "w", "HUEs WIPED!"));

@@ -4,7 +4,9 @@
 // ones (counts of 0 or less or beyond the file, DataPos values that are 0,
 // negative, out of order or far away, files shorter than one record). Both
 // files must match byte for byte, and where the reference meets a position of
-// 0 or less the real operation must fail with "Bad record number".
+// 0 or less, or a data write that would reach past the end of HUE.DAT (the
+// append may put its one record right at the end), the real operation must
+// fail with "Bad record number".
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,12 @@ void WriteAt(Bytes& file, int64_t pos, const Bytes& block) {
   std::copy(block.begin(), block.end(), file.begin() + static_cast<std::ptrdiff_t>(start));
 }
 
+// A write of the delete or the edit save: never past the end of the file.
+void WriteInside(Bytes& file, int64_t pos, const Bytes& block) {
+  if (pos <= 0 || static_cast<uint64_t>(pos - 1) + block.size() > file.size()) throw BadPosition{};
+  WriteAt(file, pos, block);
+}
+
 int32_t Int32At(const Bytes& block, size_t at) {
   return static_cast<int32_t>(block[at] | block[at + 1] << 8 | block[at + 2] << 16 |
                               static_cast<uint32_t>(block[at + 3]) << 24);
@@ -71,7 +79,7 @@ void RefAppend(Images& files, const std::string& handle, const std::string& colo
   const int32_t c = RefCount(files);
   if (c >= 32767) return;
   const int64_t p = int64_t{Int32At(RefSlot(files, c), 0)} + 37;
-  if (p > INT32_MAX) throw BadPosition{};
+  if (p > INT32_MAX || p - 1 > static_cast<int64_t>(files.data.size())) throw BadPosition{};
   std::string upper = handle;
   for (char& ch : upper) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
   WriteAt(files.data, p, test::DataBytes({0, colorKode.substr(0, 25), test::kListingTestDate}));
@@ -90,7 +98,7 @@ int32_t RefDelete(Images& files, int32_t n) {
     WriteAt(files.index, int64_t{39} * k, moved);
     const int32_t e = Int32At(behind, 0);
     if (e <= 0) break;
-    WriteAt(files.data, Int32At(own, 0), ReadAt(files.data, e, 37));
+    WriteInside(files.data, Int32At(own, 0), ReadAt(files.data, e, 37));
   }
   const int32_t after = c == -32768 ? c : c - 1;
   RefWriteCount(files, after);
@@ -102,7 +110,7 @@ void RefUpdate(Images& files, int32_t n, const ListingEntry& entry) {
   const Bytes handle = test::SlotBytes({0, entry.Handle.substr(0, 35)});
   std::copy(handle.begin() + 4, handle.end(), slot.begin() + 4);
   WriteAt(files.index, int64_t{39} * n, slot);
-  WriteAt(
+  WriteInside(
       files.data, Int32At(slot, 0),
       test::DataBytes({entry.ActiveValue, entry.ColorKode.substr(0, 25), entry.LastChanged.substr(0, 10)}));
 }

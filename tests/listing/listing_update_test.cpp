@@ -311,7 +311,9 @@ TEST_F(ListingUpdateTest, FullListingRefusesAnAppendAndKeepsItsFiles) {
 }
 
 TEST_F(ListingUpdateTest, AppendFillsTheLastSlotOfASixteenBitCount) {
-  Write(IndexImage(kMaxRecordCount - 1, FullSlots(kMaxRecordCount - 1)), DataFileImage({kA}));
+  // The data of every record is there: the new record goes right behind it.
+  Write(IndexImage(kMaxRecordCount - 1, FullSlots(kMaxRecordCount - 1)),
+        DataFileImage(std::vector<DataImage>(kMaxRecordCount - 1, kA)));
   EXPECT_EQ(AppendRecord(listing, "last", "|01"), AppendOutcome::Appended);
   OpenListing(listing);
   EXPECT_EQ(ReadRecordCount(listing), kMaxRecordCount);
