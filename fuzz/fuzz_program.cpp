@@ -33,6 +33,7 @@
 
 #include "fuzz_support.hpp"
 #include "kit/pc_keys.hpp"
+#include "listing/journal.hpp"
 #include "listing/records.hpp"
 
 namespace {
@@ -166,8 +167,10 @@ int32_t Int32At(const Bytes& bytes, size_t at) {
 // every record's data inside the data file.
 void CheckListingLeftBehind() {
   Bytes journal;
-  // Every update removes its journal before the program goes on.
-  if (ReadWhole("HUE.JNL", journal)) Finding("a journal was left behind");
+  // Every update marks its journal idle before the program goes on.
+  if (ReadWhole("HUE.JNL", journal) &&
+      hued::ReadJournalHead(journal.data(), journal.size()).state == hued::JournalState::Pending)
+    Finding("a journal was left pending");
   Bytes index;
   Bytes data;
   const bool hasIndex = ReadWhole(hued::kIndexFileName, index);

@@ -92,9 +92,10 @@ struct SharedLockOnly {
   FileHandle handle = -1;
 };
 
-// The journal, seen without playing it back.
+// A pending journal, seen without playing it back; the idle one kept
+// between updates is no finding.
 std::optional<std::string> JournalLeftBehind(Listing& listing) {
-  if (!FileExists(listing, kJournalFileName)) return std::nullopt;
+  if (!JournalPending(listing)) return std::nullopt;
   return std::string(kJournalFileName);
 }
 

@@ -32,7 +32,7 @@ size_t FirstEntryBytes() {
   const FileWrite data =
       DataRecordWrite(1, DataRecord{0, FitField("", kColorKodeWidth), FitField("", kLastChangedWidth)});
   const std::vector<uint8_t> journal =
-      EncodeJournal({}, {kIndexFileName, kDataFileName}, {}, [](size_t, size_t, uint8_t*) {});
+      EncodeJournal({}, {kIndexFileName, kDataFileName}, {}, 0, [](size_t, size_t, uint8_t*) {});
   return static_cast<size_t>(index.offset) + index.bytes.size() + static_cast<size_t>(data.offset) +
          data.bytes.size() + journal.size();
 }

@@ -99,10 +99,12 @@ IoResult WriteAt(FileHandle file, int64_t offset, const uint8_t* from, size_t si
   return IoResult{static_cast<int64_t>(done), 0};
 }
 
-// The modes the updates use: never read-only, and a new name never follows
-// a symbolic link.
+// The modes the updates use: never read-only, and neither a new name nor
+// the journal kept between updates ever follows a symbolic link.
 OpenResult OpenForUpdate(const std::string& path, OpenMode mode) {
-  const int flags = mode == OpenMode::CreateNew ? O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW : O_RDWR;
+  int flags = O_RDWR;
+  if (mode == OpenMode::CreateNew) flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+  if (mode == OpenMode::ReadWriteOwn) flags = O_RDWR | O_NOFOLLOW;
   return OpenRegularFile(path, flags, false, 0);
 }
 
@@ -155,7 +157,7 @@ FileService PosixFileService(std::string directory) {
   auto pathOf = [directory](const std::string& name) { return directory + "/" + name; };
   FileService service;
   service.open = [pathOf](const std::string& name, OpenMode mode) {
-    if (mode == OpenMode::CreateNew || mode == OpenMode::ReadWriteExisting)
+    if (mode == OpenMode::CreateNew || mode == OpenMode::ReadWriteExisting || mode == OpenMode::ReadWriteOwn)
       return OpenForUpdate(pathOf(name), mode);
     return OpenPath(pathOf(name), mode);
   };

@@ -29,6 +29,9 @@ enum class OpenMode {
   CreateNew,
   // Read and write an existing file; never creates one, never opens it read-only.
   ReadWriteExisting,
+  // As ReadWriteExisting, for a file of the directory's own under this very
+  // name: a symbolic link is never followed (ELOOP).
+  ReadWriteOwn,
 };
 
 enum class LockKind { Shared, Exclusive };

@@ -1,8 +1,10 @@
-// The journal's bytes: an 8-byte magic, the stage byte and 7 zero bytes,
-// the body's length (8 bytes), the body, and a 64-bit checksum (FNV-1a
-// over 8-byte words, then mixed) of everything but the stage byte. Numbers are little-endian; names are a
-// 16-bit length and their bytes. A journal whose length or checksum does not
-// match is torn: it was never complete, so the listing was not yet touched.
+// The journal's bytes: an 8-byte magic, the stage byte, the generation (7
+// bytes), the body's length (8 bytes), the body, and a 64-bit checksum
+// (FNV-1a over 8-byte words, then mixed) of everything but the stage byte.
+// Numbers are little-endian; names are a 16-bit length and their bytes. A
+// journal whose length or checksum does not match is torn: it was never
+// complete, so the listing was not yet touched. Journals written before the
+// generation existed hold zero bytes there and read back all the same.
 //
 // A journal names only files of the listing's own directory: one naming any
 // other path (a slash, "." or "..") was not written by an update, and is
@@ -29,8 +31,18 @@ namespace hued {
 namespace {
 
 constexpr std::array<uint8_t, 8> kMagic{'H', 'U', 'E', 'J', 'N', 'L', 0x01, 0x00};
-constexpr size_t kHeadSize = 24;
+constexpr std::array<uint8_t, 8> kIdleMark{'H', 'U', 'E', 'J', 'N', 'L', 0x00, 0x00};
+constexpr size_t kHeadSize = kJournalHeadSize;
+constexpr size_t kGenerationOffset = 9;
+constexpr size_t kBodyLengthOffset = 16;
 constexpr size_t kChecksumSize = 8;
+constexpr uint64_t kGenerationMask = (uint64_t{1} << 56) - 1;
+
+uint64_t NumberAt(const uint8_t* bytes, int width) {
+  uint64_t value = 0;
+  for (int i = 0; i < width; ++i) value |= uint64_t{bytes[i]} << (8 * i);
+  return value;
+}
 
 uint64_t Word(const uint8_t* bytes) {
   uint64_t word = 0;
@@ -51,12 +63,12 @@ uint64_t Mix(uint64_t hash) {
 // Four lanes of 8-byte words, since a journal holds every old byte of a
 // delete from a full listing (2.5 MB) and the checksum is on the way of
 // every update. The stage byte counts as zero.
-uint64_t Checksum(const std::vector<uint8_t>& bytes, size_t length, size_t skip) {
+uint64_t Checksum(const uint8_t* bytes, size_t length, size_t skip) {
   constexpr uint64_t kPrime = 0x100000001b3ULL;
   std::array<uint64_t, 4> lanes{0xcbf29ce484222325ULL ^ length, 0x84222325cbf29ce4ULL, 0x9ce484222325cbf2ULL,
                                 0x2325cbf29ce48422ULL};
   const auto word = [&](size_t at) {
-    uint64_t value = Word(&bytes[at]);
+    uint64_t value = Word(bytes + at);
     if (skip >= at && skip < at + 8) value &= ~(uint64_t{0xFF} << (8 * (skip - at)));
     return value;
   };
@@ -66,7 +78,7 @@ uint64_t Checksum(const std::vector<uint8_t>& bytes, size_t length, size_t skip)
     for (size_t lane = 0; lane < 4; ++lane) lanes[lane] = (lanes[lane] ^ word(i + 8 * lane)) * kPrime;
   }
   for (; i + 32 <= length; i += 32) {
-    for (size_t lane = 0; lane < 4; ++lane) lanes[lane] = (lanes[lane] ^ Word(&bytes[i + 8 * lane])) * kPrime;
+    for (size_t lane = 0; lane < 4; ++lane) lanes[lane] = (lanes[lane] ^ Word(bytes + i + 8 * lane)) * kPrime;
   }
   uint64_t hash = lanes[0];
   for (size_t lane = 1; lane < 4; ++lane) hash = Mix(hash ^ lanes[lane]);
@@ -167,9 +179,30 @@ void RestoreFile(const FileService& files, const JournalFile& file) {
 
 }  // namespace
 
+JournalHead ReadJournalHead(const uint8_t* bytes, size_t size) {
+  std::array<uint8_t, kHeadSize> head{};
+  std::copy_n(bytes, std::min(size, kHeadSize), head.begin());
+  JournalHead read;
+  read.generation = NumberAt(&head[kGenerationOffset], 7);
+  if (std::equal(kIdleMark.begin(), kIdleMark.end(), head.begin())) read.state = JournalState::Idle;
+  if (std::equal(kMagic.begin(), kMagic.end(), head.begin())) {
+    read.state = JournalState::Pending;
+    // A length no journal can have reads as one that cannot fit the file.
+    const uint64_t body = NumberAt(&head[kBodyLengthOffset], 8);
+    read.length =
+        body > UINT64_MAX - kHeadSize - kChecksumSize ? UINT64_MAX : kHeadSize + body + kChecksumSize;
+  }
+  return read;
+}
+
+const std::array<uint8_t, 8>& IdleJournalMark() {
+  return kIdleMark;
+}
+
 std::vector<uint8_t> EncodeJournal(const std::vector<FileRename>& renames,
                                    const std::vector<std::string>& creates,
-                                   const std::vector<FileToKeep>& files, const OldBytesReader& readOld) {
+                                   const std::vector<FileToKeep>& files, uint64_t generation,
+                                   const OldBytesReader& readOld) {
   size_t oldBytes = 0;
   for (const FileToKeep& file : files) {
     for (const RangeToKeep& range : file.ranges) oldBytes += range.size + 16;
@@ -177,7 +210,9 @@ std::vector<uint8_t> EncodeJournal(const std::vector<FileRename>& renames,
   Writer all;
   all.out.reserve(kHeadSize + oldBytes + 4096 + kChecksumSize);
   all.out.assign(kMagic.begin(), kMagic.end());
-  all.out.resize(kHeadSize, 0);  // the stage, and the body's length once known
+  all.out.resize(kGenerationOffset, 0);  // the stage
+  all.Number(generation & kGenerationMask, 7);
+  all.out.resize(kHeadSize, 0);  // the body's length once known
   all.Number(renames.size(), 4);
   for (const FileRename& rename : renames) {
     all.Name(rename.from);
@@ -200,8 +235,8 @@ std::vector<uint8_t> EncodeJournal(const std::vector<FileRename>& renames,
     }
   }
   const uint64_t bodyLength = all.out.size() - kHeadSize;
-  for (size_t i = 0; i < 8; ++i) all.out[16 + i] = static_cast<uint8_t>(bodyLength >> (8 * i));
-  all.Number(Checksum(all.out, all.out.size(), kJournalStageOffset), 8);
+  for (size_t i = 0; i < 8; ++i) all.out[kBodyLengthOffset + i] = static_cast<uint8_t>(bodyLength >> (8 * i));
+  all.Number(Checksum(all.out.data(), all.out.size(), kJournalStageOffset), 8);
   return all.out;
 }
 
@@ -212,24 +247,23 @@ std::vector<uint8_t> EncodeJournal(const Journal& journal) {
     for (const JournalRange& range : file.ranges) kept.ranges.push_back({range.offset, range.bytes.size()});
     files.push_back(std::move(kept));
   }
-  return EncodeJournal(journal.renames, journal.creates, files, [&](size_t f, size_t r, uint8_t* into) {
-    const std::vector<uint8_t>& bytes = journal.files[f].ranges[r].bytes;
-    std::copy(bytes.begin(), bytes.end(), into);
-  });
+  return EncodeJournal(journal.renames, journal.creates, files, journal.generation,
+                       [&](size_t f, size_t r, uint8_t* into) {
+                         const std::vector<uint8_t>& bytes = journal.files[f].ranges[r].bytes;
+                         std::copy(bytes.begin(), bytes.end(), into);
+                       });
 }
 
 std::optional<Journal> DecodeJournal(const std::vector<uint8_t>& bytes) {
   if (bytes.size() < kHeadSize + kChecksumSize) return std::nullopt;
-  if (!std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) return std::nullopt;
-  Reader head{bytes, 16, kHeadSize};
-  const uint64_t bodyLength = head.Number(8);
-  if (bodyLength != bytes.size() - kHeadSize - kChecksumSize) return std::nullopt;
-  Reader sum{bytes, bytes.size() - kChecksumSize, bytes.size()};
-  if (sum.Number(8) != Checksum(bytes, bytes.size() - kChecksumSize, kJournalStageOffset))
-    return std::nullopt;
+  const JournalHead head = ReadJournalHead(bytes.data(), bytes.size());
+  if (head.state != JournalState::Pending || head.length > bytes.size()) return std::nullopt;
+  const size_t end = static_cast<size_t>(head.length) - kChecksumSize;
+  if (NumberAt(&bytes[end], 8) != Checksum(bytes.data(), end, kJournalStageOffset)) return std::nullopt;
 
-  Reader in{bytes, kHeadSize, bytes.size() - kChecksumSize};
+  Reader in{bytes, kHeadSize, end};
   Journal journal;
+  journal.generation = head.generation;
   for (uint64_t n = in.Number(4); in.ok && n > 0; --n) {
     FileRename rename;
     rename.from = in.Name();

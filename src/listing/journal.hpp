@@ -6,9 +6,21 @@
 // the stage, is set once the renames are done when a later create reuses a
 // renamed-away name, so play-back never removes the file that was there
 // before.
+//
+// HUE.JNL is kept between updates, so that an update rewrites blocks that
+// are already allocated instead of making a new file and removing it. Its
+// head says what it holds: a pending journal (the update it belongs to may
+// have begun to change the listing), or, once the update is done, the idle
+// mark written over the magic. The journal's own length is in its head, and
+// whatever lies behind it is left over from a longer one. Each journal
+// carries a generation one above the one it is written over, and the
+// checksum covers it: a write torn early, new head over the old journal's
+// body, never reads as that old journal.
 
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -35,9 +47,26 @@ struct Journal {
   std::vector<FileRename> renames;
   std::vector<std::string> creates;
   std::vector<JournalFile> files;
+  uint64_t generation = 0;  // 56 bits
 };
 
 inline constexpr int64_t kJournalStageOffset = 8;
+inline constexpr size_t kJournalHeadSize = 24;
+
+// What the head of HUE.JNL says: a journal to play back, the idle mark, or
+// neither (an empty file, or one whose first write never reached the disk).
+enum class JournalState { Pending, Idle, Unmarked };
+struct JournalHead {
+  JournalState state = JournalState::Unmarked;
+  uint64_t generation = 0;
+  uint64_t length = 0;  // a pending journal's whole length, checksum included
+};
+// From the first `size` bytes of the file; a shorter file is read as if
+// zero bytes followed.
+JournalHead ReadJournalHead(const uint8_t* bytes, size_t size);
+// The 8 bytes written over a journal's magic once its update is done or it
+// has been played back.
+const std::array<uint8_t, 8>& IdleJournalMark();
 
 std::vector<uint8_t> EncodeJournal(const Journal& journal);
 
@@ -56,8 +85,10 @@ struct FileToKeep {
 using OldBytesReader = std::function<void(size_t file, size_t range, uint8_t* into)>;
 std::vector<uint8_t> EncodeJournal(const std::vector<FileRename>& renames,
                                    const std::vector<std::string>& creates,
-                                   const std::vector<FileToKeep>& files, const OldBytesReader& readOld);
-// None for a journal that is torn, damaged or not a journal at all.
+                                   const std::vector<FileToKeep>& files, uint64_t generation,
+                                   const OldBytesReader& readOld);
+// None for a journal that is torn, damaged or not a journal at all. Bytes
+// behind the journal's own length are not part of it.
 std::optional<Journal> DecodeJournal(const std::vector<uint8_t>& bytes);
 
 // Whether a create of the journal reuses a name one of its renames moves away.

@@ -1,13 +1,14 @@
 // Running one update: the exclusive lock, recovery of a journal left by an
 // update that never finished, the planner's reading, the checks of every
 // name, the journal written and flushed, the change applied and flushed, and
-// the journal removed. A failure after the journal exists plays the change
-// back before it is reported; only when that fails as well does the journal
-// stay behind for the next update or drawing.
+// the journal marked idle. A failure after the journal is written plays the
+// change back before it is reported; only when that fails as well does the
+// journal stay pending for the next update or drawing.
 
 #include "listing/listing_update.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <map>
 #include <memory>
@@ -50,6 +51,9 @@ struct OpenedFile {
   ~OpenedFile() {
     if (handle >= 0) files.close(handle);
   }
+  // A file the caller has opened already.
+  OpenedFile(const FileService& files, const std::string& name, FileHandle handle)
+      : files(files), name(name), handle(handle) {}
   OpenedFile(const OpenedFile&) = delete;
   OpenedFile& operator=(const OpenedFile&) = delete;
 
@@ -94,22 +98,67 @@ void SyncDirectory(const FileService& files) {
   if (error != 0) FailChange(".", error);
 }
 
-void RemoveJournal(const FileService& files) {
-  RemoveIfThere(files, kJournalFileName);
-  SyncDirectory(files);
+// HUE.JNL as the update finds it, once recovery has dealt with a pending
+// journal. Only a file marked idle by an update (or a recovery) that flushed
+// the directory is known to have a lasting name; any other file there may
+// have been made just before a crash, so its name is flushed again.
+struct KeptJournal {
+  bool exists = false;
+  bool nameLasts = false;
+  uint64_t generation = 0;  // of the last journal written into it
+};
+
+// The idle mark over the magic, flushed: from here on the journal is never
+// played back. The rest of the file stays for the next update to overwrite.
+void MarkIdle(OpenedFile& journal) {
+  const std::array<uint8_t, 8>& mark = IdleJournalMark();
+  journal.Write(0, std::vector<uint8_t>(mark.begin(), mark.end()));
+  journal.Sync();
+  journal.Close();
 }
 
-void RecoverUnderLock(const FileService& files) {
-  if (!NameExists(files, kJournalFileName)) return;
-  std::vector<uint8_t> bytes;
-  {
-    OpenedFile journal(files, kJournalFileName, OpenMode::ReadExisting);
-    bytes = journal.Read(0, static_cast<size_t>(journal.Length()));
-    journal.Close();
+JournalHead HeadOf(const OpenedFile& journal) {
+  std::array<uint8_t, kJournalHeadSize> head{};
+  journal.ReadInto(0, head.data(), head.size());
+  return ReadJournalHead(head.data(), head.size());
+}
+
+// Plays back a complete journal and marks a pending one idle, torn or not;
+// a symbolic link in the journal's place is no journal of this program's
+// and is removed. Returns what the update then finds.
+KeptJournal RecoverUnderLock(const FileService& files) {
+  const OpenResult opened = files.open(kJournalFileName, OpenMode::ReadWriteOwn);
+  if (opened.error == ENOENT) return {};
+  if (opened.error == ELOOP) {
+    RemoveIfThere(files, kJournalFileName);
+    return {};
   }
-  const std::optional<Journal> journal = DecodeJournal(bytes);
-  if (journal) PlayBackJournal(files, *journal, CreatesToRemove(*journal, bytes[kJournalStageOffset]));
-  RemoveJournal(files);
+  if (opened.error != 0 || opened.handle < 0) FailOpen(kJournalFileName, opened.error);
+  OpenedFile journalFile(files, kJournalFileName, opened.handle);
+  const JournalHead head = HeadOf(journalFile);
+  if (head.state != JournalState::Pending) {
+    journalFile.Close();
+    return {true, head.state == JournalState::Idle, head.generation};
+  }
+  // A length past the end of the file is torn, and needs no reading.
+  if (head.length <= static_cast<uint64_t>(journalFile.Length())) {
+    const std::vector<uint8_t> bytes = journalFile.Read(0, static_cast<size_t>(head.length));
+    const std::optional<Journal> journal = DecodeJournal(bytes);
+    if (journal) PlayBackJournal(files, *journal, CreatesToRemove(*journal, bytes[kJournalStageOffset]));
+  }
+  MarkIdle(journalFile);
+  SyncDirectory(files);
+  return {true, true, head.generation};
+}
+
+bool JournalPendingIn(const FileService& files) {
+  const OpenResult opened = files.open(kJournalFileName, OpenMode::ReadExisting);
+  if (opened.error == ENOENT) return false;
+  if (opened.error != 0 || opened.handle < 0) FailOpen(kJournalFileName, opened.error);
+  OpenedFile journal(files, kJournalFileName, opened.handle);
+  const bool pending = HeadOf(journal).state == JournalState::Pending;
+  journal.Close();
+  return pending;
 }
 
 // Which names exist once each rename is done, and which files the writes
@@ -204,10 +253,9 @@ void Apply(Application& app, OpenedFile& journalFile, bool marksStage) {
   for (auto& [name, file] : app.targets) file->Sync();
   if (!app.change.creates.empty()) SyncDirectory(files);
   for (auto& [name, file] : app.targets) file->Close();
-  journalFile.Close();
 }
 
-void ApplyJournaled(const FileService& files, const ListingChange& change) {
+void ApplyJournaled(const FileService& files, const ListingChange& change, const KeptJournal& found) {
   const CheckedChange checked = CheckNames(files, change);
   Application app{files, change, {}, {}};
   std::vector<FileToKeep> kept;
@@ -217,38 +265,40 @@ void ApplyJournaled(const FileService& files, const ListingChange& change) {
     kept.push_back(KeptOf(*app.targets[name], change));
     keptFrom.push_back(app.targets[name].get());
   }
-  Journal skeleton{change.renames, change.creates, {}};
+  Journal skeleton{change.renames, change.creates, {}, 0};
   const bool marksStage = CreatesRenamedName(skeleton);
-  std::vector<uint8_t> encoded =
-      EncodeJournal(change.renames, change.creates, kept, [&](size_t f, size_t r, uint8_t* into) {
-        const RangeToKeep& range = kept[f].ranges[r];
-        keptFrom[f]->ReadInto(range.offset, into, range.size);
-      });
+  std::vector<uint8_t> encoded = EncodeJournal(change.renames, change.creates, kept, found.generation + 1,
+                                               [&](size_t f, size_t r, uint8_t* into) {
+                                                 const RangeToKeep& range = kept[f].ranges[r];
+                                                 keptFrom[f]->ReadInto(range.offset, into, range.size);
+                                               });
 
-  OpenedFile journalFile(files, kJournalFileName, OpenMode::CreateNew);
+  OpenedFile journalFile(files, kJournalFileName,
+                         found.exists ? OpenMode::ReadWriteOwn : OpenMode::CreateNew);
   try {
     journalFile.Write(0, encoded);
     journalFile.Sync();
-    SyncDirectory(files);
+    if (!found.nameLasts) SyncDirectory(files);
   } catch (const ServiceFailure&) {
-    // Torn or not flushed: the listing is untouched, and the next recovery
-    // would remove it as torn anyway.
-    files.remove(kJournalFileName);
+    // Torn or not flushed: the listing is untouched, and recovery would
+    // only mark it idle; marking it now spares the next drawing that.
+    const std::array<uint8_t, 8>& mark = IdleJournalMark();
+    files.write(journalFile.handle, 0, mark.data(), mark.size());
     throw;
   }
   try {
     Apply(app, journalFile, marksStage);
-    RemoveJournal(files);
+    MarkIdle(journalFile);
   } catch (const ServiceFailure&) {
     app.targets.clear();
     try {
       const std::optional<Journal> journal = DecodeJournal(encoded);
       if (journal) {
         PlayBackJournal(files, *journal, app.created);
-        RemoveJournal(files);
+        if (journalFile.handle >= 0) MarkIdle(journalFile);
       }
     } catch (const ServiceFailure&) {
-      // The journal stays for the next update or drawing to play back.
+      // The journal stays pending for the next update or drawing to play back.
     }
     throw;
   }
@@ -273,7 +323,7 @@ void OpenIfThere(Listing& listing, std::optional<Listing::OpenFile>& slot, const
 void RunListingUpdate(Listing& listing, const UpdatePlanner& plan) {
   CloseListing(listing);
   HeldLock lock(listing.files, LockKind::Exclusive);
-  RecoverUnderLock(listing.files);
+  const KeptJournal journal = RecoverUnderLock(listing.files);
   ListingChange change;
   try {
     OpenIfThere(listing, listing.index, kIndexFileName);
@@ -284,7 +334,7 @@ void RunListingUpdate(Listing& listing, const UpdatePlanner& plan) {
     throw;
   }
   CloseListing(listing);
-  if (!change.empty()) ApplyJournaled(listing.files, change);
+  if (!change.empty()) ApplyJournaled(listing.files, change, journal);
 }
 
 void RecoverListing(Listing& listing) {
@@ -309,6 +359,10 @@ std::vector<uint8_t> ReadFileRange(Listing& listing, const std::string& name, in
   return bytes;
 }
 
+bool JournalPending(Listing& listing) {
+  return JournalPendingIn(listing.files);
+}
+
 ListingReadLock::ListingReadLock(Listing& listing) : listing_(listing) {
   for (;;) {
     const OpenResult taken = listing_.files.lock(LockKind::Shared);
@@ -316,7 +370,7 @@ ListingReadLock::ListingReadLock(Listing& listing) : listing_(listing) {
     lock_ = taken.handle;
     bool pending = false;
     try {
-      pending = NameExists(listing_.files, kJournalFileName);
+      pending = JournalPendingIn(listing_.files);
     } catch (...) {
       listing_.files.unlock(lock_);
       throw;

@@ -37,15 +37,17 @@
 // The journal ("HUE.JNL" beside the listing) holds the old length of every
 // written or cut file, the old bytes of every range the change overwrites or
 // cuts away, the renames and the creates, and a checksum. It is flushed
-// (file and directory) before the first change; the listing files are
-// flushed after the last; the update is done once the journal is removed and
-// the directory flushed.
+// before the first change (and the directory with it, when the file was new
+// or its name not known to last); the listing files are flushed after the
+// last; the update is done once the idle mark is written over the journal's
+// magic and flushed. The file stays, its blocks allocated, for the next
+// update to write its journal into (journal.hpp).
 //
 // Errors: ServiceFailure (the fatal report's kinds) for any failing file
 // call. When it is thrown after the journal was written, what the change had
 // already done has been played back, so the files hold the listing as it was
-// before the update; if the play-back failed too, the journal stays and the
-// next update, drawing or command plays it back.
+// before the update; if the play-back failed too, the journal stays pending
+// and the next update, drawing or command plays it back.
 //
 // Recovery: RunListingUpdate and ListingReadLock recover first by
 // themselves. A command that reads the listing without either calls
@@ -100,9 +102,15 @@ using UpdatePlanner = std::function<ListingChange(Listing& locked)>;
 // lock. The listing's own slots are closed again when it returns or throws.
 void RunListingUpdate(Listing& listing, const UpdatePlanner& plan);
 
-// Plays back a complete journal, or removes a torn one, under the exclusive
-// lock. Does nothing (one failed open) when no journal exists.
+// Plays back a complete journal and marks it idle, or marks a torn one idle,
+// under the exclusive lock. Does nothing more than look at the journal's
+// head when no journal is pending.
 void RecoverListing(Listing& listing);
+
+// Whether HUE.JNL holds a journal that an update left pending (it never
+// finished, or its play-back failed); the idle journal kept between updates
+// does not count. Takes no lock and plays nothing back.
+bool JournalPending(Listing& listing);
 
 // For the planner: the length of a file in the listing's directory, none
 // when it does not exist; and `size` bytes from 0-based `offset`, bytes
@@ -111,8 +119,9 @@ std::optional<int64_t> FileLengthOf(Listing& listing, const std::string& name);
 std::vector<uint8_t> ReadFileRange(Listing& listing, const std::string& name, int64_t offset, size_t size);
 
 // The shared lock under which the viewer reads one drawing's worth of the
-// listing; a pending journal is played back before it is taken. Released
-// when the value ends; never held across a key wait.
+// listing; a pending journal is played back before it is taken (looking for
+// one costs an open and a 24-byte read). Released when the value ends; never
+// held across a key wait.
 class ListingReadLock {
  public:
   explicit ListingReadLock(Listing& listing);

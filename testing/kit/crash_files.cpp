@@ -37,7 +37,8 @@ OpenResult Open(MemoryDisk& disk, const std::string& name, OpenMode mode) {
   const auto found = disk.names.find(name);
   const bool exists = found != disk.names.end();
   size_t inode = exists ? found->second : 0;
-  const bool creates = !exists && mode != OpenMode::ReadExisting && mode != OpenMode::ReadWriteExisting;
+  const bool creates = !exists && mode != OpenMode::ReadExisting && mode != OpenMode::ReadWriteExisting &&
+                       mode != OpenMode::ReadWriteOwn;
   if (!exists && !creates) return OpenResult{-1, ENOENT};
   if (exists && mode == OpenMode::CreateNew) return OpenResult{-1, EEXIST};
   if (creates) {
@@ -56,9 +57,14 @@ OpenResult Open(MemoryDisk& disk, const std::string& name, OpenMode mode) {
 IoResult Write(MemoryDisk& disk, FileHandle handle, int64_t offset, const uint8_t* from, size_t size) {
   MemoryDisk::File* file = Dead(disk) ? nullptr : FileOf(disk, handle);
   if (file == nullptr) return IoResult{0, EIO};
-  const size_t end = static_cast<size_t>(offset) + size;
-  if (file->now.size() < end) file->now.resize(end, 0);
-  std::copy(from, from + size, file->now.begin() + offset);
+  const bool torn = disk.tornWriteKeeps && disk.stopAfter != 0 && disk.steps + 1 == disk.stopAfter;
+  const size_t lands = torn ? std::min(size, *disk.tornWriteKeeps) : size;
+  for (std::vector<uint8_t>* bytes : {&file->now, torn ? &file->durable : nullptr}) {
+    if (bytes == nullptr) continue;
+    const size_t end = static_cast<size_t>(offset) + lands;
+    if (bytes->size() < end) bytes->resize(end, 0);
+    std::copy(from, from + lands, bytes->begin() + offset);
+  }
   Step(disk);
   return IoResult{static_cast<int64_t>(size), 0};
 }
@@ -77,6 +83,7 @@ void MemoryDisk::Restart() {
   stopAfter = 0;
   steps = 0;
   stopped = false;
+  tornWriteKeeps.reset();
 }
 
 std::map<std::string, std::vector<uint8_t>> MemoryDisk::Snapshot() const {

@@ -5,7 +5,9 @@
 // every later call fails quietly (closing and unlocking still succeed, so
 // the code unwinding from the crash can run). Each file keeps the bytes it
 // held at its last flush, and the directory the names it held at its last
-// flush; PowerCut throws away everything since.
+// flush; PowerCut throws away everything since. A stopping write may be
+// torn: only its first bytes happen, and those reach the disk too, as when
+// a crash cuts a write short after its first pages were written back.
 //
 //   auto disk = std::make_shared<MemoryDisk>();
 //   disk->Put("HUE.IDX", index);                  // durable at once
@@ -21,6 +23,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,10 +46,12 @@ struct MemoryDisk {
   int stopAfter = 0;  // 0: never stop
   int steps = 0;
   bool stopped = false;
+  // When set and the stopping step is a write: how many of its bytes happen.
+  std::optional<size_t> tornWriteKeeps;
 
   // A file as if written and flushed long ago.
   void Put(const std::string& name, const std::vector<uint8_t>& bytes);
-  // The program starts again: no handles, counting from zero, no stop.
+  // The program starts again: no handles, counting from zero, no stop, no tearing.
   void Restart();
   // Every name with its bytes, as the program sees them now.
   std::map<std::string, std::vector<uint8_t>> Snapshot() const;

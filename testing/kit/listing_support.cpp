@@ -14,6 +14,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "listing/journal.hpp"
+#include "listing/listing_update.hpp"
+
 namespace hued::test {
 
 std::string MakeScratchDirectory() {
@@ -55,6 +58,19 @@ Bytes ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool HoldsPendingJournal(const Bytes& bytes) {
+  return ReadJournalHead(bytes.data(), bytes.size()).state == JournalState::Pending;
+}
+
+bool JournalPendingIn(const std::string& directory) {
+  std::ifstream in(directory + "/" + kJournalFileName, std::ios::binary);
+  if (!in) return false;
+  Bytes head(kJournalHeadSize, 0);
+  in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  return HoldsPendingJournal(head);
 }
 
 void WriteFileBytes(const std::string& path, const Bytes& bytes) {

@@ -62,6 +62,12 @@ Bytes ReadFileBytes(const std::string& path);
 // Creates or replaces the file with exactly `bytes`; throws when it cannot.
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
 
+// Whether `bytes`, a whole HUE.JNL, hold a journal an update left pending;
+// the idle journal kept between updates is none.
+bool HoldsPendingJournal(const Bytes& bytes);
+// The same for the HUE.JNL of `directory`; no file is no journal.
+bool JournalPendingIn(const std::string& directory);
+
 inline constexpr LocalTime kListingTestTime{2026, 12, 22, 13, 45, 0, 0};
 inline constexpr const char* kListingTestDate = "12-22-2026";
 

@@ -16,6 +16,7 @@
 namespace hued::e2e {
 
 using test::FilesIn;
+using test::JournalPendingIn;
 using test::MakeScratchDirectory;
 using test::RemoveDirectory;
 

@@ -12,6 +12,7 @@
 
 #include "kit/listing_images.hpp"
 #include "kit/listing_support.hpp"
+#include "listing/journal.hpp"
 #include "listing/listing_update.hpp"
 #include "screens/screen_keys.hpp"
 
@@ -122,7 +123,11 @@ TEST_P(CompactCases, LeavesEveryRecordAsTheViewerShowedItAtDataPos1_38_75) {
   OpenListing(listing);
   for (int32_t n = 1; n <= c.count; ++n) EXPECT_EQ(ReadIndexRecord(listing, n).DataPos, 1 + 37 * (n - 1));
   CloseListing(listing);
-  EXPECT_EQ(test::FilesIn(dir.path), (std::vector<std::string>{"HUE.DAT", "HUE.IDX"}));
+  // A journal stays beside the listing once an update ran, idle.
+  std::vector<std::string> names = test::FilesIn(dir.path);
+  std::erase(names, "HUE.JNL");
+  EXPECT_EQ(names, (std::vector<std::string>{"HUE.DAT", "HUE.IDX"}));
+  EXPECT_FALSE(test::JournalPendingIn(dir.path));
 }
 
 const DataImage kA{0, "|01", "12-22-2026"}, kB{-1, "|02", "01-02-2025"}, kC{5, "|03", "02-03-2024"};
@@ -287,7 +292,8 @@ TEST_F(Commands, ImportReplaceKeepsTheOldListingAsBackupAndRestoreSwapsThemBack)
   EXPECT_EQ(Index(), newIndex);
   EXPECT_EQ(ReadFileBytes(dir.PathOf("HUE.DAT.BAK")), oldData);
   EXPECT_EQ(test::FilesIn(dir.path),
-            (std::vector<std::string>{"HUE.DAT", "HUE.DAT.BAK", "HUE.IDX", "HUE.IDX.BAK"}));
+            (std::vector<std::string>{"HUE.DAT", "HUE.DAT.BAK", "HUE.IDX", "HUE.IDX.BAK", "HUE.JNL"}));
+  EXPECT_FALSE(test::JournalPendingIn(dir.path));
 }
 
 TEST_F(Commands, RestoreRefusesAHalfBackup) {
@@ -299,17 +305,23 @@ TEST_F(Commands, RestoreRefusesAHalfBackup) {
 
 TEST_F(Commands, CheckReportsAJournalWhereListPlaysItBackFirst) {
   Write(1, {{1, "A"}}, {kA});
-  // A torn journal: recovery removes it, since the listing was not touched.
-  WriteFileBytes(dir.PathOf("HUE.JNL"), {1, 2, 3});
+  // A torn journal: recovery marks it idle, since the listing was not touched.
+  Bytes torn = EncodeJournal(Journal{{}, {}, {{"HUE.IDX", 2, {{0, {9, 9}}}}}, 1});
+  torn.back() ^= 0x01;
+  WriteFileBytes(dir.PathOf("HUE.JNL"), torn);
   EXPECT_EQ(RunCli(listing, io, {"check"}), 1);
   EXPECT_EQ(io.out,
             "HUE.JNL: a journal was left behind by an update that did not finish\n"
             "info: HUE.DAT: 0 bytes used by no record\n");
-  EXPECT_TRUE(test::FileExists(dir.PathOf("HUE.JNL")));
+  EXPECT_TRUE(test::JournalPendingIn(dir.path));
   io.out.clear();
   EXPECT_EQ(RunCli(listing, io, {"list", "--color=never"}), 0) << io.err;
   EXPECT_EQ(io.out, "1  A  Yes  12-22-2026  |01\n");
-  EXPECT_FALSE(test::FileExists(dir.PathOf("HUE.JNL")));
+  EXPECT_FALSE(test::JournalPendingIn(dir.path));
+  // Kept between updates, the idle journal is no finding.
+  io.out.clear();
+  EXPECT_EQ(RunCli(listing, io, {"check"}), 0);
+  EXPECT_EQ(io.out, "info: HUE.DAT: 0 bytes used by no record\n");
 }
 
 TEST_F(Commands, CheckThatCannotReadTheFilesEndsWithStatus2) {

@@ -1,11 +1,11 @@
 // The program killed outright (SIGKILL) while it deletes record 1 of a full
-// listing of 32767 records, at several moments: as soon as the journal
-// appears, once the index file has changed, and once the journal is gone
+// listing of 32767 records, at several moments: as soon as the journal is
+// pending, once the index file has changed, and once the journal is idle
 // again (watched in the directory, each wait bounded by a deadline); and,
 // where strace can inject it, on entry to each of the update's writes and
 // flushes. The next start must show either the old or the new listing, the
 // count matching the records, and leave the files byte for byte one of the
-// two with no journal behind.
+// two with no journal pending.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -125,7 +125,7 @@ TEST_P(KilledDelete, NextStartShowsTheOldOrTheNewListing) {
   SendBytes(*session, "y");
   switch (c.moment) {
     case Moment::JournalAppears:
-      ASSERT_TRUE(WatchFor([&] { return FileExists(dir, "HUE.JNL"); }));
+      ASSERT_TRUE(WatchFor([&] { return JournalPendingIn(dir); }));
       break;
     case Moment::IndexChanged:
       ASSERT_TRUE(
@@ -133,8 +133,7 @@ TEST_P(KilledDelete, NextStartShowsTheOldOrTheNewListing) {
       break;
     case Moment::JournalGone:
       ASSERT_TRUE(WatchFor([&] {
-        return FileBytes(dir, "HUE.IDX").substr(0, 2) == after.index.substr(0, 2) &&
-               !FileExists(dir, "HUE.JNL");
+        return FileBytes(dir, "HUE.IDX").substr(0, 2) == after.index.substr(0, 2) && !JournalPendingIn(dir);
       }));
       break;
     case Moment::StraceWrite:
@@ -157,12 +156,12 @@ TEST_P(KilledDelete, NextStartShowsTheOldOrTheNewListing) {
            ScreenContains(*session, "Viewing Record 1 of 32766 ");
   }));
   const bool old = ScreenContains(*session, "Viewing Record 1 of 32767 ");
-  // Every call strace stops precedes the journal's removal: the delete never finished.
+  // Every call strace stops precedes the journal's idle mark: the delete never finished.
   if (strace) {
     EXPECT_TRUE(old);
   }
   EXPECT_EQ(RowText(*session, 5, 20, 37), old ? "Handle: USER1     " : "Handle: USER2     ");
-  EXPECT_FALSE(FileExists(dir, "HUE.JNL"));
+  EXPECT_FALSE(JournalPendingIn(dir));
   const Listing& expected = old ? before : after;
   EXPECT_TRUE(FileBytes(dir, "HUE.IDX") == expected.index);
   EXPECT_TRUE(FileBytes(dir, "HUE.DAT") == expected.data);

@@ -96,7 +96,10 @@ struct WholeFlow : ::testing::Test {
   void ExpectFiles(const std::string& index, const std::string& data) {
     EXPECT_EQ(FileBytes(dir, "HUE.IDX"), index);
     EXPECT_EQ(FileBytes(dir, "HUE.DAT"), data);
-    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"HUE.DAT", "HUE.DAT.BAK", "HUE.IDX", "HUE.IDX.BAK"}));
+    // The journal stays beside the listing, idle, for the next update.
+    EXPECT_EQ(FilesIn(dir),
+              (std::vector<std::string>{"HUE.DAT", "HUE.DAT.BAK", "HUE.IDX", "HUE.IDX.BAK", "HUE.JNL"}));
+    EXPECT_FALSE(JournalPendingIn(dir));
   }
 
   std::string dir;

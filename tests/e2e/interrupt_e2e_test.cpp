@@ -148,8 +148,10 @@ TEST_P(Interrupted, EndsCleanlyWithTheFilesAsTheyWereAndTheTerminalRestored) {
       last = {3, 1, "Color code (ex: |15|04|07|09) |01|0"};
       inField = true;
       // The wipe has moved both files to their backups and created nothing
-      // before the typing; that is the state the interruption must keep.
-      ASSERT_EQ(FilesIn(dir), (std::vector<std::string>{"HUE.DAT.BAK", "HUE.IDX.BAK"}));
+      // before the typing but its journal, idle; that is the state the
+      // interruption must keep.
+      ASSERT_EQ(FilesIn(dir), (std::vector<std::string>{"HUE.DAT.BAK", "HUE.IDX.BAK", "HUE.JNL"}));
+      ASSERT_FALSE(JournalPendingIn(dir));
       break;
   }
   const std::vector<std::string> namesBefore = FilesIn(dir);

@@ -93,7 +93,7 @@ TEST_F(TwoCopies, InterleavedAddsKeepEveryRecordOnce) {
   std::sort(handles.begin() + 5, handles.end());
   EXPECT_EQ(std::vector<std::string>(handles.begin() + 5, handles.end()),
             (std::vector<std::string>{"ASECOND", "BSECOND"}));
-  EXPECT_FALSE(FileExists(dir, "HUE.JNL"));
+  EXPECT_FALSE(JournalPendingIn(dir));
 }
 
 TEST_F(TwoCopies, StaleDeletesAndEditsAreRefusedAndChangeNothing) {

@@ -2,10 +2,13 @@
 // write, length change, create, rename, removal and flush) in turn, once as
 // a killed process (what was written stays) and once as a power cut (what
 // was not flushed is lost). Recovery must then give, byte for byte, either
-// the listing before the update or the one after it, with no journal left.
-// Backups are the one exception: a wipe rolled back puts the listing back
-// but not the older backups its renames had replaced, so a backup may be
-// the old one, the new one or gone.
+// the listing before the update or the one after it, with no journal
+// pending. Backups are the one exception: a wipe rolled back puts the
+// listing back but not the older backups its renames had replaced, so a
+// backup may be the old one, the new one or gone. Updates run on a fresh
+// listing and after an earlier update, whose idle journal the next one
+// writes over; a crash that tears that write leaves the old journal's body
+// behind the new head, which must never be played back.
 
 #include <gtest/gtest.h>
 
@@ -31,9 +34,16 @@ bool IsBackup(const std::string& name) {
   return name.size() > 4 && name.compare(name.size() - 4, 4, ".BAK") == 0;
 }
 
+// The listing files alone: without the backups and the journal, which is
+// kept between updates and judged by its head.
 Directory WithoutBackups(Directory files) {
-  std::erase_if(files, [](const auto& entry) { return IsBackup(entry.first); });
+  std::erase_if(files, [](const auto& entry) { return IsBackup(entry.first) || entry.first == "HUE.JNL"; });
   return files;
+}
+
+bool JournalPending(const Directory& files) {
+  const auto journal = files.find("HUE.JNL");
+  return journal != files.end() && HoldsPendingJournal(journal->second);
 }
 
 // The listing files are wholly the old or the new ones; each backup is the
@@ -73,6 +83,19 @@ std::vector<DataImage> Records(int32_t records) {
 void Listing3(MemoryDisk& disk) {
   disk.Put("HUE.IDX", IndexImage(3, Slots(3)));
   disk.Put("HUE.DAT", DataFileImage(Records(3)));
+}
+
+// The disk as an earlier update on it left it, done and flushed, its
+// journal marked idle; the steps are counted afresh from here.
+void AfterAnUpdate(MemoryDisk& disk, const std::function<void(Listing&)>& update) {
+  const std::shared_ptr<MemoryDisk> unowned(&disk, [](MemoryDisk*) {});
+  Listing earlier = ListingOver(MemoryFiles(unowned));
+  update(earlier);
+  disk.Restart();
+}
+
+void Edit2(Listing& l, const std::string& colorKode) {
+  UpdateRecord(l, 2, {"H2", "Yes", 0, colorKode, "01-01-1999"});
 }
 
 std::vector<CrashCase> Cases() {
@@ -129,6 +152,43 @@ std::vector<CrashCase> Cases() {
   };
 }
 
+// Updates over the journal an earlier one left: of the same length (the
+// same record edited twice), shorter and longer.
+std::vector<CrashCase> AfterEarlierCases() {
+  return {
+      {"update after an update",
+       [](MemoryDisk& disk) {
+         Listing3(disk);
+         AfterAnUpdate(disk, [](Listing& l) { Edit2(l, "|11|11"); });
+       },
+       [](Listing& l) { Edit2(l, "|12|12"); }},
+      {"append after a delete",
+       [](MemoryDisk& disk) {
+         Listing3(disk);
+         AfterAnUpdate(disk, [](Listing& l) { DeleteRecord(l, 1); });
+       },
+       [](Listing& l) { AppendRecord(l, "new", "|07"); }},
+      {"delete after an append",
+       [](MemoryDisk& disk) {
+         Listing3(disk);
+         AfterAnUpdate(disk, [](Listing& l) { AppendRecord(l, "new", "|07"); });
+       },
+       [](Listing& l) { DeleteRecord(l, 1); }},
+      {"wipe after an update",
+       [](MemoryDisk& disk) {
+         Listing3(disk);
+         AfterAnUpdate(disk, [](Listing& l) { Edit2(l, "|11|11"); });
+       },
+       [](Listing& l) { WipeListing(l); }},
+  };
+}
+
+std::vector<CrashCase> AllCases() {
+  std::vector<CrashCase> all = Cases();
+  for (CrashCase& c : AfterEarlierCases()) all.push_back(std::move(c));
+  return all;
+}
+
 struct DiskRun {
   std::shared_ptr<MemoryDisk> disk = std::make_shared<MemoryDisk>();
   Listing listing = ListingOver(MemoryFiles(disk));
@@ -159,9 +219,9 @@ TEST_P(CrashAtEveryStep, RecoveryGivesTheOldOrTheNewListing) {
   c.update(clean.listing);
   const Directory after = clean.disk->Snapshot();
   const int steps = clean.disk->steps;
-  ASSERT_NE(before, after);
-  ASSERT_EQ(after.count("HUE.JNL"), 0u);
-  ASSERT_GT(steps, 3);  // at least the journal, its flushes and a change
+  ASSERT_NE(WithoutBackups(before), WithoutBackups(after));
+  ASSERT_FALSE(JournalPending(after));
+  ASSERT_GT(steps, 3);  // at least the journal, its flush and a change
 
   for (int stop = 1; stop <= steps; ++stop) {
     SCOPED_TRACE("stopped after step " + std::to_string(stop));
@@ -175,7 +235,8 @@ TEST_P(CrashAtEveryStep, RecoveryGivesTheOldOrTheNewListing) {
     RecoverListing(restarted);
     const Directory now = run.disk->Snapshot();
     EXPECT_TRUE(OldOrNew(now, before, after)) << "a listing that is neither the old nor the new one";
-    // The last step removes the journal's name, which only its flush makes
+    EXPECT_FALSE(JournalPending(now));
+    // The last step marks the journal idle, which only its flush makes
     // lasting: before that flush a power cut must bring back the old listing.
     if (stop < steps - 1 && powerCut) {
       EXPECT_EQ(WithoutBackups(now), WithoutBackups(before));
@@ -184,7 +245,7 @@ TEST_P(CrashAtEveryStep, RecoveryGivesTheOldOrTheNewListing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Updates, CrashAtEveryStep,
-                         ::testing::Combine(::testing::ValuesIn(Cases()), ::testing::Bool()),
+                         ::testing::Combine(::testing::ValuesIn(AllCases()), ::testing::Bool()),
                          [](const auto& info) {
                            return Underscored(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) ? "_power_cut" : "_killed");
@@ -227,12 +288,52 @@ TEST_P(CrashTest, AnInterruptedRecoveryCanBeRunAgain) {
     Listing second = ListingOver(MemoryFiles(run.disk));
     RecoverListing(second);
     EXPECT_EQ(WithoutBackups(run.disk->Snapshot()), WithoutBackups(before));
+    EXPECT_FALSE(JournalPending(run.disk->Snapshot()));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Updates, CrashTest, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Updates, CrashTest, ::testing::ValuesIn(AllCases()),
                          [](const ::testing::TestParamInfo<CrashCase>& info) {
                            return Underscored(info.param.name);
+                         });
+
+// The crash comes while the journal is written over the idle one: only the
+// first bytes of the write happen (and reach the disk), the rest of the file
+// is the earlier journal. The listing was not touched yet, so recovery must
+// give it as it was, whatever old journal lies behind the new head.
+struct TornJournal : ::testing::TestWithParam<std::tuple<CrashCase, bool>> {};
+
+TEST_P(TornJournal, OverAnEarlierOneIsNeverPlayedBack) {
+  const auto& [c, powerCut] = GetParam();
+  DiskRun clean;
+  c.prepare(*clean.disk);
+  const Directory before = clean.disk->Snapshot();
+  ASSERT_TRUE(before.count("HUE.JNL"));
+  c.update(clean.listing);
+  const size_t journalLength = clean.disk->Snapshot().at("HUE.JNL").size();
+  // Within the magic, the head, just past it, half of it, all but its last byte.
+  for (const size_t keeps : {size_t{4}, size_t{24}, size_t{25}, journalLength / 2, journalLength - 1}) {
+    SCOPED_TRACE("the write kept " + std::to_string(keeps) + " bytes");
+    DiskRun run;
+    c.prepare(*run.disk);
+    run.disk->stopAfter = 1;  // the journal's write: the file is there already
+    run.disk->tornWriteKeeps = keeps;
+    EXPECT_THROW(c.update(run.listing), CrashStop);
+    if (powerCut) PowerCut(*run.disk);
+    run.disk->Restart();
+    Listing restarted = ListingOver(MemoryFiles(run.disk));
+    RecoverListing(restarted);
+    const Directory now = run.disk->Snapshot();
+    EXPECT_EQ(WithoutBackups(now), WithoutBackups(before));
+    EXPECT_FALSE(JournalPending(now));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Updates, TornJournal,
+                         ::testing::Combine(::testing::ValuesIn(AfterEarlierCases()), ::testing::Bool()),
+                         [](const auto& info) {
+                           return Underscored(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "_power_cut" : "_killed");
                          });
 
 }  // namespace

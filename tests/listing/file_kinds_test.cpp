@@ -64,6 +64,8 @@ const char* NameOf(OpenMode mode) {
       return "CreateNew";
     case OpenMode::ReadWriteExisting:
       return "ReadWriteExisting";
+    case OpenMode::ReadWriteOwn:
+      return "ReadWriteOwn";
   }
   return "";
 }
@@ -164,6 +166,25 @@ TEST_P(RegularFileBehindALink, IsOpenedInBlockingMode) {
 INSTANTIATE_TEST_SUITE_P(Modes, RegularFileBehindALink,
                          ::testing::Values(OpenMode::ReadWriteCreate, OpenMode::ReadExisting),
                          [](const auto& info) { return std::string(NameOf(info.param)); });
+
+// The journal is opened for its own name only: a link in its place is never
+// followed, so nothing is ever written through one.
+TEST(OwnFile, ALinkInItsPlaceIsRefusedAndItsTargetLeftAlone) {
+  test::ScratchDir dir;
+  test::WriteFileBytes(dir.PathOf("target"), {0x01, 0x00});
+  ASSERT_EQ(symlink(dir.PathOf("target").c_str(), dir.PathOf("HUE.JNL").c_str()), 0);
+  FileService files = PosixFileService(dir.path);
+  const OpenResult opened = files.open("HUE.JNL", OpenMode::ReadWriteOwn);
+  EXPECT_EQ(opened.handle, -1);
+  EXPECT_EQ(opened.error, ELOOP);
+  EXPECT_EQ(test::ReadFileBytes(dir.PathOf("target")), (Bytes{0x01, 0x00}));
+  test::WriteFileBytes(dir.PathOf("HUE.JNL.real"), {0x02});
+  ASSERT_EQ(rename(dir.PathOf("HUE.JNL.real").c_str(), dir.PathOf("HUE.JNL").c_str()), 0);
+  const OpenResult own = files.open("HUE.JNL", OpenMode::ReadWriteOwn);
+  ASSERT_EQ(own.error, 0);
+  EXPECT_FALSE(own.readOnly);
+  EXPECT_EQ(files.close(own.handle), 0);
+}
 
 // A write to a file the system would only open read-only, at the seam: the
 // listing answers by the reason the open was given, and never asks the

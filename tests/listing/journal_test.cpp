@@ -1,13 +1,16 @@
 // The journal's bytes: a complete journal reads back as written, whatever
-// its stage byte says; one cut short anywhere, or with any other byte
-// changed, is torn and never played back; so is one that names a file
+// its stage byte says and whatever an older, longer one left behind it; one
+// cut short anywhere, or with any other byte changed (its generation
+// included), is torn and never played back; so is one that names a file
 // outside the listing's directory, and recovery then leaves that file alone.
+// The head tells a pending journal from the idle mark and from anything else.
 
 #include "listing/journal.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,6 +27,7 @@ Journal Sample() {
   journal.renames = {{"HUE.IDX", "HUE.IDX.BAK"}};
   journal.creates = {"HUE.IDX"};
   journal.files = {{"HUE.DAT", 74, {{0, {1, 2, 3}}, {37, std::vector<uint8_t>(37, 0x20)}}}};
+  journal.generation = 0x00ABCDEF01234567;
   return journal;
 }
 
@@ -32,6 +36,7 @@ void ExpectSame(const Journal& a, const Journal& b) {
   EXPECT_EQ(a.renames[0].from, b.renames[0].from);
   EXPECT_EQ(a.renames[0].to, b.renames[0].to);
   EXPECT_EQ(a.creates, b.creates);
+  EXPECT_EQ(a.generation, b.generation);
   ASSERT_EQ(a.files.size(), b.files.size());
   EXPECT_EQ(a.files[0].name, b.files[0].name);
   EXPECT_EQ(a.files[0].oldLength, b.files[0].oldLength);
@@ -61,9 +66,35 @@ TEST(JournalTest, AJournalCutShortAnywhereIsTorn) {
     SCOPED_TRACE(length);
     EXPECT_FALSE(DecodeJournal(std::vector<uint8_t>(bytes.begin(), bytes.begin() + length)).has_value());
   }
-  std::vector<uint8_t> longer = bytes;
-  longer.push_back(0);
-  EXPECT_FALSE(DecodeJournal(longer).has_value());
+}
+
+// Written over a longer one, a journal leaves the older one's tail behind it.
+TEST(JournalTest, BytesBehindItsOwnLengthAreNoPartOfIt) {
+  std::vector<uint8_t> longer = EncodeJournal(Sample());
+  const size_t length = longer.size();
+  longer.insert(longer.end(), {'H', 'U', 'E', 'J', 'N', 'L', 1, 0, 0xFF, 0xFF});
+  const std::optional<Journal> read = DecodeJournal(longer);
+  ASSERT_TRUE(read.has_value());
+  ExpectSame(*read, Sample());
+  const JournalHead head = ReadJournalHead(longer.data(), longer.size());
+  EXPECT_EQ(head.state, JournalState::Pending);
+  EXPECT_EQ(head.length, length);
+  EXPECT_EQ(head.generation, Sample().generation);
+}
+
+TEST(JournalTest, TheHeadTellsPendingIdleAndAnythingElse) {
+  std::vector<uint8_t> bytes = EncodeJournal(Sample());
+  const std::array<uint8_t, 8>& mark = IdleJournalMark();
+  std::copy(mark.begin(), mark.end(), bytes.begin());
+  const JournalHead idle = ReadJournalHead(bytes.data(), bytes.size());
+  EXPECT_EQ(idle.state, JournalState::Idle);
+  // The generation stays readable under the mark, for the next journal to count on from.
+  EXPECT_EQ(idle.generation, Sample().generation);
+  EXPECT_FALSE(DecodeJournal(bytes).has_value());
+  const std::vector<uint8_t> empty;
+  EXPECT_EQ(ReadJournalHead(empty.data(), 0).state, JournalState::Unmarked);
+  const std::vector<uint8_t> other{'H', 'U', 'E', 'J', 'N', 'L', 2, 0};
+  EXPECT_EQ(ReadJournalHead(other.data(), other.size()).state, JournalState::Unmarked);
 }
 
 TEST(JournalTest, AnyChangedByteButTheStageMakesItTorn) {
@@ -131,7 +162,7 @@ TEST(JournalRecovery, LeavesAFileOutsideTheDirectoryAlone) {
   listing.files = PosixFileService(listingDir);
   RecoverListing(listing);
   EXPECT_EQ(test::ReadFileBytes(dir.PathOf("outside")), outside);
-  EXPECT_FALSE(test::FileExists(listingDir + "/HUE.JNL"));
+  EXPECT_FALSE(test::JournalPendingIn(listingDir));
 }
 
 }  // namespace

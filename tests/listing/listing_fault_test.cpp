@@ -8,6 +8,7 @@
 // swept in turn.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -34,12 +35,19 @@ using test::Fault;
 using test::FileCall;
 using test::PrintTo;
 
+// What stands in HUE.JNL's place before the operation: nothing, the idle
+// journal an earlier update kept, or a symbolic link (no journal of the
+// program's, which the update removes).
+enum class JournalBefore { None, Kept, Link };
+
 struct Operation {
   const char* name;
   bool listingExists;  // three records, else no files at all
   std::function<void(Listing&)> run;
   bool reads = true;     // a first entry and a wipe read nothing
   bool renames = false;  // only the wipe moves files
+  JournalBefore journal = JournalBefore::None;
+  bool removes = false;  // only a link in the journal's place is removed
 };
 
 std::vector<Operation> Operations() {
@@ -58,6 +66,15 @@ std::vector<Operation> Operations() {
          WipeListing(l);
        },
        false, true},
+      {"update over a kept journal", true,
+       [](Listing& l) {
+         UpdateRecord(l, 2, {"NEW", "No", -1, "|09", "01-01-1999"});
+       },
+       true, false, JournalBefore::Kept},
+      {"delete 1 of 3 over a kept journal", true, [](Listing& l) { DeleteRecord(l, 1); }, true, false,
+       JournalBefore::Kept},
+      {"append with a link as the journal", true, [](Listing& l) { AppendRecord(l, "d", "|04"); }, true,
+       false, JournalBefore::Link, true},
   };
 }
 
@@ -91,8 +108,17 @@ const FaultCase kFaultCases[] = {
 class ListingFaultTest : public ::testing::Test {
  protected:
   void Prepare(const Operation& op) {
-    for (const char* name : {"HUE.IDX", "HUE.DAT"}) std::remove(dir.PathOf(name).c_str());
+    for (const char* name : {"HUE.IDX", "HUE.DAT", "HUE.JNL"}) std::remove(dir.PathOf(name).c_str());
     if (op.listingExists) test::WriteListingFiles(dir, {{"A", "|01"}, {"B", "|02"}, {"C", "|03"}});
+    if (op.journal == JournalBefore::Kept) {
+      // Record 1 saved as it is: the files stay, the journal is kept.
+      Listing earlier = test::ScratchListing(dir);
+      UpdateRecord(earlier, 1, {"A", "Yes", 0, "|01", test::kListingTestDate});
+    }
+    if (op.journal == JournalBefore::Link) {
+      test::WriteFileBytes(dir.PathOf("elsewhere"), {'k', 'e', 'e', 'p'});
+      ASSERT_EQ(symlink(dir.PathOf("elsewhere").c_str(), dir.PathOf("HUE.JNL").c_str()), 0);
+    }
     indexBefore = Contents("HUE.IDX");
     dataBefore = Contents("HUE.DAT");
   }
@@ -130,18 +156,28 @@ class ListingFaultTest : public ::testing::Test {
     return callsDuringOperation[static_cast<size_t>(call)];
   }
 
-  // An open that only asks whether a name is there reads "missing" as an
-  // answer, so the operation may go either way, but never halfway.
+  // An open that only asks whether a name is there (or whether a journal is
+  // kept there) reads "missing" as an answer, so the operation may go either
+  // way, but never halfway.
   static bool AsksWhetherThere(const test::FaultyFiles& faulty, const Fault& fault) {
     const auto& modes = faulty.state->openModes;
-    return fault.call == FileCall::Open && fault.error == ENOENT &&
-           fault.nth <= static_cast<int>(modes.size()) &&
-           modes[static_cast<size_t>(fault.nth - 1)] == OpenMode::ReadExisting;
+    if (fault.call != FileCall::Open || fault.error != ENOENT || fault.nth > static_cast<int>(modes.size()))
+      return false;
+    const OpenMode mode = modes[static_cast<size_t>(fault.nth - 1)];
+    return mode == OpenMode::ReadExisting || mode == OpenMode::ReadWriteOwn;
+  }
+
+  // A link in the journal's place is never written through.
+  void ExpectNothingWrittenElsewhere() const {
+    if (test::FileExists(dir.PathOf("elsewhere"))) {
+      EXPECT_EQ(test::ReadFileBytes(dir.PathOf("elsewhere")), (Bytes{'k', 'e', 'e', 'p'}));
+    }
   }
 
   // The wipe moves each file it finds, so one it was told is missing stays.
   void ExpectBeforeOrAfter(const Operation& op) const {
-    EXPECT_FALSE(test::FileExists(dir.PathOf("HUE.JNL")));
+    EXPECT_FALSE(test::JournalPendingIn(dir.path));
+    ExpectNothingWrittenElsewhere();
     const bool indexBeforeNow = Contents("HUE.IDX") == indexBefore;
     const bool dataBeforeNow = Contents("HUE.DAT") == dataBefore;
     const bool indexAfterNow = Contents("HUE.IDX") == indexAfter;
@@ -156,7 +192,8 @@ class ListingFaultTest : public ::testing::Test {
   // A failed operation leaves each file as it was, or still missing; one
   // that went through leaves no journal either.
   void ExpectAsBefore(const std::string& message) const {
-    EXPECT_FALSE(test::FileExists(dir.PathOf("HUE.JNL")));
+    EXPECT_FALSE(test::JournalPendingIn(dir.path));
+    ExpectNothingWrittenElsewhere();
     if (message.empty()) return;
     EXPECT_EQ(Contents("HUE.IDX"), indexBefore);
     EXPECT_EQ(Contents("HUE.DAT"), dataBefore);
@@ -202,6 +239,7 @@ std::vector<std::tuple<Operation, FaultCase>> FaultPairs() {
     for (const FaultCase& c : kFaultCases) {
       if (c.fault.call == FileCall::Read && !op.reads) continue;
       if (c.fault.call == FileCall::Rename && !op.renames) continue;
+      if (c.fault.call == FileCall::Remove && !op.removes) continue;
       pairs.emplace_back(op, c);
     }
   }

@@ -182,7 +182,7 @@ TEST_F(ListingUpdateTest, OperationsLeaveTheFilesClosed) {
   EXPECT_FALSE(listing.index || listing.data);
   UpdateRecord(listing, 1, {"B", "Yes", 0, "|02", "12-22-2026"});
   EXPECT_FALSE(listing.index || listing.data);
-  EXPECT_FALSE(test::FileExists(dir.PathOf("HUE.JNL")));
+  EXPECT_FALSE(test::JournalPendingIn(dir.path));
 }
 
 TEST_F(ListingUpdateTest, NewListingIsTheSeventySevenAndThirtySevenByteExample) {
@@ -236,7 +236,7 @@ TEST_P(FirstEntryOverExisting, IsRefusedAndWritesNothing) {
   EXPECT_EQ(ReadFileBytes(target), (Bytes{0x41}));
   EXPECT_FALSE(test::FileExists(dir.PathOf("nowhere")));
   EXPECT_EQ(test::FileExists(dir.PathOf("HUE.IDX")), indexPlanted);
-  EXPECT_FALSE(test::FileExists(dir.PathOf("HUE.JNL")));
+  EXPECT_FALSE(test::JournalPendingIn(dir.path));
 }
 
 const PlantedCase kPlantedCases[] = {

@@ -95,7 +95,7 @@ TEST_F(TwoProcessesTest, AddsAtTheSameTimeAllLandOnce) {
   for (const char* prefix : {"C", "P"}) {
     for (int i = 0; i < kAdds; ++i) EXPECT_EQ(seen.count(prefix + std::to_string(i)), 1u) << prefix << i;
   }
-  EXPECT_FALSE(FileExists(dir.PathOf("HUE.JNL")));
+  EXPECT_FALSE(JournalPendingIn(dir.path));
 }
 
 TEST_F(TwoProcessesTest, DeletesRacingAddsKeepTheCountTrue) {

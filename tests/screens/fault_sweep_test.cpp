@@ -164,7 +164,9 @@ const FailureKind kKinds[] = {
        // Removing the journal, or looking whether a file is there, takes
        // "no such file" as the answer it asked for.
        if (call.call == FileCall::Remove) return kEitherWay;
-       if (call.call == FileCall::Open && call.mode == OpenMode::ReadExisting) return kEitherWay;
+       if (call.call == FileCall::Open &&
+           (call.mode == OpenMode::ReadExisting || call.mode == OpenMode::ReadWriteOwn))
+         return kEitherWay;
        return call.call == FileCall::Open ? kPathNotFound : kAccessError;
      }},
     {"short write", FileCall::Write,
@@ -262,15 +264,15 @@ bool Holds(const FlowRun& run, const char* index, const char* data, const Listin
 // that is the old listing, or (once the wipe went through and the first
 // entry failed) no listing file and the old listing as the backups. With
 // `orAfter`, the run may also have gone through.
-// A failure that reads as "no such file" may leave a journal whose removal
-// it faked; recovery then decides. The wipe moves each file it finds, so a
-// file it was told is missing stays where it was.
+// A failure that reads as "no such file" may leave a journal pending whose
+// head it hid; recovery then decides. The wipe moves each file it finds, so
+// a file it was told is missing stays where it was.
 void ExpectListingBeforeTheUpdate(const FlowRun& run, const UpdateFlow& flow, bool orAfter) {
-  if (orAfter && run.Exists("HUE.JNL")) {
+  if (orAfter && JournalPendingIn(run.dir.path)) {
     Listing listing = ScratchListing(run.dir);
     RecoverListing(listing);
   }
-  EXPECT_FALSE(run.Exists("HUE.JNL"));
+  EXPECT_FALSE(JournalPendingIn(run.dir.path));
   if (orAfter && Holds(run, "HUE.IDX", "HUE.DAT", flow.after)) return;
   if (Holds(run, "HUE.IDX", "HUE.DAT", flow.before)) return;
   if (flow.replacesFiles && !run.Exists("HUE.IDX") && !run.Exists("HUE.DAT") &&

@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ProbeOpen", false, "vx", {FileCall::Open, 1, EIO}, "Path/File access error"},
         // Both files probed and opened; reading the count fails with both open.
         FailureCase{"CountRead", true, "vx", {FileCall::Read, 3, EIO}, "Path/File access error"},
-        // The wipe cannot delete the index file.
-        FailureCase{"WipeRemove", true, "wx", {FileCall::Remove, 1, EROFS}, "Permission denied"}),
+        // The wipe cannot move the index file to its backup.
+        FailureCase{"WipeRename", true, "wx", {FileCall::Rename, 1, EROFS}, "Permission denied"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // The failure the report was made for is handed to the exit with its file
