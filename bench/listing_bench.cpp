@@ -1,11 +1,14 @@
 // The listing's costs on a full listing of 32767 records in a scratch
 // directory: deleting record 1 with the block form against the same steps
-// done one record at a time through the record accessors, appending, and
-// reading one record. Before each timed delete or append the files are put
-// back as they were, outside the timing.
+// done one record at a time through the record accessors and against the
+// raw cost of its I/O, appending, and reading one record. Before each timed
+// delete or append the files are put back as they were, in place and
+// flushed as the update before would have left them, outside the timing.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -16,13 +19,19 @@
 #include <vector>
 
 #include "base/clock.hpp"
+#include "base/freed_memory.hpp"
 #include "kit/listing_support.hpp"
+#include "listing/journal.hpp"
 #include "listing/listing.hpp"
 #include "listing/listing_update.hpp"
 #include "listing/records.hpp"
 
 namespace hued {
 namespace {
+
+// The heap as the program sets it up in main, for every benchmark of this
+// binary (the viewer's too).
+[[maybe_unused]] const bool kHeapAsInTheProgram = (KeepFreedMemoryForReuse(), true);
 
 using Bytes = std::vector<uint8_t>;
 
@@ -58,8 +67,8 @@ BenchListing MakeListing(int32_t records, const std::string& parent = "/var/tmp"
 }
 
 void Restore(const BenchListing& bench) {
-  test::WriteFileBytes(bench.directory + "/" + kIndexFileName, bench.index);
-  test::WriteFileBytes(bench.directory + "/" + kDataFileName, bench.data);
+  test::RewriteFileInPlace(bench.directory + "/" + kIndexFileName, bench.index);
+  test::RewriteFileInPlace(bench.directory + "/" + kDataFileName, bench.data);
 }
 
 void Remove(const BenchListing& bench) {
@@ -109,6 +118,78 @@ void BM_DeleteFirstOfFullListing_RecordByRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteFirstOfFullListing_Block)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteFirstOfFullListing_RecordByRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The delete's I/O without the program around it: the bytes a real delete
+// of record 1 wrote, each file open already, written and flushed in the
+// delete's order: the journal over the one kept from before, the data
+// records and the index slots with the count, and the journal's idle mark.
+struct RawWrite {
+  int fd;
+  int64_t offset;
+  Bytes bytes;
+};
+
+int OpenForWriting(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) std::abort();
+  return fd;
+}
+
+void WriteAndFlush(const std::vector<RawWrite>& writes) {
+  for (const RawWrite& write : writes) {
+    if (::pwrite(write.fd, write.bytes.data(), write.bytes.size(), write.offset) !=
+        static_cast<ssize_t>(write.bytes.size()))
+      std::abort();
+  }
+  if (::fdatasync(writes.front().fd) != 0) std::abort();
+}
+
+// Where two images first and last differ, as the write that turns one into the other.
+RawWrite ChangedBytes(int fd, const Bytes& before, const Bytes& after) {
+  size_t first = 0;
+  while (first < after.size() && first < before.size() && before[first] == after[first]) ++first;
+  size_t end = after.size();
+  while (end > first && end <= before.size() && before[end - 1] == after[end - 1]) --end;
+  return RawWrite{fd, static_cast<int64_t>(first), Bytes(after.begin() + first, after.begin() + end)};
+}
+
+void BM_DeleteFirstOfFullListing_RawIo(benchmark::State& state) {
+  BenchListing bench = MakeListing(kMaxRecordCount, BenchParent(state));
+  Restore(bench);
+  DeleteRecord(bench.listing, 1);
+  const std::string dir = bench.directory + "/";
+  const Bytes journalFile = test::ReadFileBytes(dir + kJournalFileName);
+  const Bytes journal(
+      journalFile.begin(),
+      journalFile.begin() +
+          static_cast<std::ptrdiff_t>(ReadJournalHead(journalFile.data(), journalFile.size()).length));
+  const Bytes indexAfter = test::ReadFileBytes(dir + kIndexFileName);
+  const Bytes dataAfter = test::ReadFileBytes(dir + kDataFileName);
+  const int journalFd = OpenForWriting(dir + kJournalFileName);
+  const int indexFd = OpenForWriting(dir + kIndexFileName);
+  const int dataFd = OpenForWriting(dir + kDataFileName);
+  const RawWrite indexSlots = ChangedBytes(indexFd, Bytes(bench.index.begin() + 2, bench.index.end()),
+                                           Bytes(indexAfter.begin() + 2, indexAfter.end()));
+  const std::vector<RawWrite> journalWrites{{journalFd, 0, journal}};
+  const std::vector<RawWrite> dataWrites{ChangedBytes(dataFd, bench.data, dataAfter)};
+  const std::vector<RawWrite> indexWrites{{indexFd, indexSlots.offset + 2, indexSlots.bytes},
+                                          {indexFd, 0, Bytes(indexAfter.begin(), indexAfter.begin() + 2)}};
+  const std::array<uint8_t, 8>& mark = IdleJournalMark();
+  const std::vector<RawWrite> idleWrites{{journalFd, 0, Bytes(mark.begin(), mark.end())}};
+  for (auto _ : state) {
+    state.PauseTiming();
+    Restore(bench);
+    state.ResumeTiming();
+    for (const auto* writes : {&journalWrites, &dataWrites, &indexWrites, &idleWrites})
+      WriteAndFlush(*writes);
+  }
+  state.counters["journal_bytes"] = static_cast<double>(journal.size());
+  state.counters["listing_bytes"] =
+      static_cast<double>(dataWrites[0].bytes.size() + indexSlots.bytes.size() + 2);
+  for (const int fd : {journalFd, indexFd, dataFd}) ::close(fd);
+  Remove(bench);
+}
+BENCHMARK(BM_DeleteFirstOfFullListing_RawIo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Appending the 32767th record; putting the count back makes the next
 // iteration append the same record again.

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -93,11 +92,6 @@ FullListing MakeFullListing(int count) {
   return files;
 }
 
-void WriteWhole(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // Arg 0: the machine's own disk (/var/tmp); arg 1: a tmpfs (/dev/shm).
 std::string BenchParent(int64_t where) {
   return where == 1 ? "/dev/shm" : "/var/tmp";
@@ -125,10 +119,13 @@ struct ViewerRig {
     std::filesystem::remove_all(directory);
   }
 
+  // In place and flushed, as the update before would have left the files.
   void RestoreFiles() {
     CloseListing(listing);
-    WriteWhole(std::filesystem::path(directory) / kIndexFileName, files.index);
-    WriteWhole(std::filesystem::path(directory) / kDataFileName, files.data);
+    test::RewriteFileInPlace(directory + "/" + kIndexFileName,
+                             test::Bytes(files.index.begin(), files.index.end()));
+    test::RewriteFileInPlace(directory + "/" + kDataFileName,
+                             test::Bytes(files.data.begin(), files.data.end()));
   }
 
   // Enters the viewer, hands over `keys` and returns the time from the last

@@ -23,6 +23,7 @@
 
 #include "base/exit_status.hpp"
 #include "base/failure_text.hpp"
+#include "base/freed_memory.hpp"
 #include "cli/command_line.hpp"
 #include "cli/run_command.hpp"
 #include "console/console.hpp"
@@ -71,6 +72,7 @@ int RunCommandHere(const hued::CommandRequest& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  hued::KeepFreedMemoryForReuse();
   const hued::CommandLineChoice choice = hued::ReadCommandLine(
       std::vector<std::string>(argv + 1, argv + argc), HUED_VERSION, hued::EditorKeySummary);
   switch (choice.action) {

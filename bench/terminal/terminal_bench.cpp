@@ -128,9 +128,10 @@ FullListing MakeFullListing() {
   return {IndexFileBytes(kFullListing, slots), DataFileBytes(records)};
 }
 
+// In place and flushed, as the update before would have left the files.
 void WriteFullListing(const std::string& dir, const FullListing& listing) {
-  WriteFileBytes(dir, "HUE.IDX", listing.index);
-  WriteFileBytes(dir, "HUE.DAT", listing.data);
+  RewriteFileBytes(dir, "HUE.IDX", listing.index);
+  RewriteFileBytes(dir, "HUE.DAT", listing.data);
 }
 
 // The viewer on `record` of `count`, showing `handle`, drawn to its legend.

@@ -185,13 +185,11 @@ JournalHead ReadJournalHead(const uint8_t* bytes, size_t size) {
   JournalHead read;
   read.generation = NumberAt(&head[kGenerationOffset], 7);
   if (std::equal(kIdleMark.begin(), kIdleMark.end(), head.begin())) read.state = JournalState::Idle;
-  if (std::equal(kMagic.begin(), kMagic.end(), head.begin())) {
-    read.state = JournalState::Pending;
-    // A length no journal can have reads as one that cannot fit the file.
-    const uint64_t body = NumberAt(&head[kBodyLengthOffset], 8);
-    read.length =
-        body > UINT64_MAX - kHeadSize - kChecksumSize ? UINT64_MAX : kHeadSize + body + kChecksumSize;
-  }
+  if (std::equal(kMagic.begin(), kMagic.end(), head.begin())) read.state = JournalState::Pending;
+  if (read.state == JournalState::Unmarked) return read;
+  // A length no journal can have reads as one that cannot fit the file.
+  const uint64_t body = NumberAt(&head[kBodyLengthOffset], 8);
+  read.length = body > UINT64_MAX - kHeadSize - kChecksumSize ? UINT64_MAX : kHeadSize + body + kChecksumSize;
   return read;
 }
 

@@ -59,7 +59,7 @@ enum class JournalState { Pending, Idle, Unmarked };
 struct JournalHead {
   JournalState state = JournalState::Unmarked;
   uint64_t generation = 0;
-  uint64_t length = 0;  // a pending journal's whole length, checksum included
+  uint64_t length = 0;  // the journal's whole length, checksum included (pending or idle)
 };
 // From the first `size` bytes of the file; a shorter file is read as if
 // zero bytes followed.

@@ -62,6 +62,12 @@ Bytes ReadFileBytes(const std::string& path);
 // Creates or replaces the file with exactly `bytes`; throws when it cannot.
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
 
+// The file holds exactly `bytes`, written over its blocks in place and
+// flushed, as an earlier update leaves a listing file: not newly allocated
+// and not still waiting in the page cache (for benchmarks that put a
+// listing back between runs). A missing file is created.
+void RewriteFileInPlace(const std::string& path, const Bytes& bytes);
+
 // Whether `bytes`, a whole HUE.JNL, hold a journal an update left pending;
 // the idle journal kept between updates is none.
 bool HoldsPendingJournal(const Bytes& bytes);

@@ -25,6 +25,10 @@ void WriteFileBytes(const std::string& dir, const std::string& name, const std::
   test::WriteFileBytes(dir + "/" + name, test::Bytes(bytes.begin(), bytes.end()));
 }
 
+void RewriteFileBytes(const std::string& dir, const std::string& name, const std::string& bytes) {
+  test::RewriteFileInPlace(dir + "/" + name, test::Bytes(bytes.begin(), bytes.end()));
+}
+
 std::string IndexFileBytes(int16_t count, const std::vector<IndexSlotBytes>& slots) {
   return AsText(test::IndexImage(count, slots));
 }

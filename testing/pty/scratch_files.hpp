@@ -25,6 +25,8 @@ std::string FileBytes(const std::string& dir, const std::string& name);
 bool FileExists(const std::string& dir, const std::string& name);
 // Creates or replaces the file with exactly `bytes`.
 void WriteFileBytes(const std::string& dir, const std::string& name, const std::string& bytes);
+// The same, written over the file's blocks in place and flushed (RewriteFileInPlace).
+void RewriteFileBytes(const std::string& dir, const std::string& name, const std::string& bytes);
 
 using IndexSlotBytes = test::SlotImage;
 using DataRecordBytes = test::DataImage;
