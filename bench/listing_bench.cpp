@@ -208,18 +208,20 @@ void BM_AppendToNearlyFullListing(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendToNearlyFullListing)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// What every drawing of the viewer adds when no journal exists: the shared
-// lock of the directory and one failed open of HUE.JNL.
-void BM_ReadLockWithNoJournal(benchmark::State& state) {
+// What every drawing of the viewer adds with the journal an earlier update
+// kept, idle: the shared lock of the directory and a look at the journal's
+// head (an open, a 24-byte read and a close).
+void BM_ReadLockWithIdleJournal(benchmark::State& state) {
   BenchListing bench = MakeListing(1, BenchParent(state));
   Restore(bench);
+  AppendRecord(bench.listing, "earlier", "|01");
   for (auto _ : state) {
     const ListingReadLock lock(bench.listing);
     benchmark::DoNotOptimize(&lock);
   }
   Remove(bench);
 }
-BENCHMARK(BM_ReadLockWithNoJournal)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadLockWithIdleJournal)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadRecordOfFullListing(benchmark::State& state) {
   BenchListing bench = MakeListing(kMaxRecordCount);

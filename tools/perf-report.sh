@@ -26,7 +26,7 @@ mkdir -p "$out"
 echo "== the real binary in a pseudo-terminal" >&2
 "$build/bench/hued_terminal_bench" --summary "$out/terminal.txt" "$@" | tee "$out/terminal.log" >&2
 echo "== listing storage and in-process viewer" >&2
-"$build/bench/hued_bench" --benchmark_filter='DeleteFirstOfFullListing|AppendToNearlyFull|ReadLockWithNoJournal|ForwardKeyToRedrawnViewer|DeleteRecord1Key|FindHandleInFullListing|PasteOneMegabyte' \
+"$build/bench/hued_bench" --benchmark_filter='DeleteFirstOfFullListing|AppendToNearlyFull|ReadLockWithIdleJournal|ForwardKeyToRedrawnViewer|DeleteRecord1Key|FindHandleInFullListing|PasteOneMegabyte' \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_out="$out/storage.json" --benchmark_out_format=json >&2
 
@@ -35,7 +35,7 @@ TMPDIR=/var/tmp "$build/bench/hued_cli_bench" --summary "$out/cli.txt" >&2
 TMPDIR=/dev/shm "$build/bench/hued_cli_bench" --summary "$out/cli-tmpfs.txt" >&2
 
 figure() { awk -v name="$1" '$1 == name { print $2 }' "$out/terminal.txt"; }
-cli() { awk -v name="$1" '$1 == name { print $2 }' "$out/cli$2.txt"; }
+cli() { awk -v name="$1" '$1 == name { print $2 }' "$out/cli${2:-}.txt"; }
 cli_row() {
   echo "| \`hued $1\`, 32767 records | $(fmt %.1f "$(cli "$2")") ms (median; max $(fmt %.1f "$(cli "$2_max")") ms; tmpfs $(fmt %.1f "$(cli "$2" -tmpfs)") ms) | $3 |"
 }
@@ -53,14 +53,18 @@ block_ms=$(benchmark_ms BM_DeleteFirstOfFullListing_Block 0)
 block_tmpfs_ms=$(benchmark_ms BM_DeleteFirstOfFullListing_Block 1)
 one_by_one_ms=$(benchmark_ms BM_DeleteFirstOfFullListing_RecordByRecord 0)
 ratio=$(awk -v a="$one_by_one_ms" -v b="$block_ms" 'BEGIN { printf "%.0f", a / b }')
+# The same bytes written and flushed without the program, measured in the same run.
+raw_ms=$(benchmark_ms BM_DeleteFirstOfFullListing_RawIo 0)
+raw_tmpfs_ms=$(benchmark_ms BM_DeleteFirstOfFullListing_RawIo 1)
+over_raw() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
 viewer_us=$(awk -v ms="$(benchmark_ms BM_ForwardKeyToRedrawnViewer 0)" 'BEGIN { printf "%.0f", ms * 1000 }')
 viewer_tmpfs_us=$(awk -v ms="$(benchmark_ms BM_ForwardKeyToRedrawnViewer 1)" 'BEGIN { printf "%.0f", ms * 1000 }')
 viewer_delete_ms=$(benchmark_ms BM_DeleteRecord1KeyToRedrawnViewer 0)
 viewer_delete_tmpfs_ms=$(benchmark_ms BM_DeleteRecord1KeyToRedrawnViewer 1)
 append_ms=$(benchmark_ms BM_AppendToNearlyFullListing 0)
 append_tmpfs_ms=$(benchmark_ms BM_AppendToNearlyFullListing 1)
-read_lock_us=$(awk -v ms="$(benchmark_ms BM_ReadLockWithNoJournal 0)" 'BEGIN { printf "%.1f", ms * 1000 }')
-read_lock_tmpfs_us=$(awk -v ms="$(benchmark_ms BM_ReadLockWithNoJournal 1)" 'BEGIN { printf "%.1f", ms * 1000 }')
+read_lock_us=$(awk -v ms="$(benchmark_ms BM_ReadLockWithIdleJournal 0)" 'BEGIN { printf "%.1f", ms * 1000 }')
+read_lock_tmpfs_us=$(awk -v ms="$(benchmark_ms BM_ReadLockWithIdleJournal 1)" 'BEGIN { printf "%.1f", ms * 1000 }')
 find_ms=$(benchmark_ms BM_FindHandleInFullListing "")
 find_with_files_ms=$(benchmark_ms BM_FindHandleInFullListingWithOpenAndClose "")
 paste_ms=$(benchmark_ms BM_PasteOneMegabyteOfLinesIntoAField "")
@@ -76,10 +80,10 @@ Measured $(date -u +%Y-%m-%d) on ${machine:-an unknown CPU}, $(nproc) cores, wit
 | Start to drawn main menu | $(fmt %.1f "$(figure start_to_menu_ms)") ms (median) | < 20 ms |
 | "]" key to redrawn viewer, 32767 records | $(fmt %.2f "$(figure redraw_ms)") ms (median; max $(fmt %.2f "$(figure redraw_ms_max)") ms; in-process $viewer_us µs, tmpfs $viewer_tmpfs_us µs) | < 2 ms |
 | Bytes per viewer redraw ("]") | $(fmt %.0f "$(figure redraw_bytes_same_colorkode)") with the same ColorKode, $(fmt %.0f "$(figure redraw_bytes_new_colorkode)") with another (median) | < 300 |
-| Delete of record 1 of 32767, key to redrawn viewer | $(fmt %.1f "$(figure delete_first_ms)") ms (in-process $(fmt %.1f "$viewer_delete_ms") ms, tmpfs $(fmt %.1f "$viewer_delete_tmpfs_ms") ms) | < 20 ms |
+| Delete of record 1 of 32767, key to redrawn viewer | $(fmt %.1f "$(figure delete_first_ms)") ms (median; in-process $(fmt %.1f "$viewer_delete_ms") ms, tmpfs $(fmt %.1f "$viewer_delete_tmpfs_ms") ms); its raw I/O $(fmt %.1f "$raw_ms") ms, $(over_raw "$(figure delete_first_ms)" "$raw_ms")x | < 8 ms, within 2x of its raw I/O |
 | Bracketed paste of 1 MB (short lines) into a field | $(fmt %.1f "$(figure paste_1mb_ms)") ms, $(fmt %.1f "$(figure paste_1mb_cpu_ms)") ms of CPU, $(fmt %.0f "$(figure paste_1mb_bells)") bell (in-process $(fmt %.1f "$paste_ms") ms) | well under 1 s, one bell |
-| Delete of record 1 of 32767, storage alone (journaled, flushed) | $(fmt %.1f "$block_ms") ms, tmpfs $(fmt %.1f "$block_tmpfs_ms") ms; record by record (unflushed) $(fmt %.0f "$one_by_one_ms") ms, ${ratio}x slower | |
-| What a drawing adds with no journal (shared lock, one failed open) | $read_lock_us µs, tmpfs $read_lock_tmpfs_us µs | not measurable against the redraw |
+| Delete of record 1 of 32767, storage alone (journaled, flushed) | $(fmt %.1f "$block_ms") ms, tmpfs $(fmt %.1f "$block_tmpfs_ms") ms; its raw I/O (the same bytes written and flushed without the program) $(fmt %.1f "$raw_ms") ms, tmpfs $(fmt %.2f "$raw_tmpfs_ms") ms: $(over_raw "$block_ms" "$raw_ms")x; record by record (unflushed) $(fmt %.0f "$one_by_one_ms") ms, ${ratio}x slower | within 2x of its raw I/O |
+| What a drawing adds with the journal idle (shared lock, a look at its head) | $read_lock_us µs, tmpfs $read_lock_tmpfs_us µs | not measurable against the redraw |
 | Append to 32766 records (journaled, flushed) | $(fmt %.2f "$append_ms") ms, tmpfs $(fmt %.2f "$append_tmpfs_ms") ms | < 5 ms |
 | Find by handle through 32767 records, no match | $(fmt %.2f "$find_ms") ms (with opening and closing the files $(fmt %.2f "$find_with_files_ms") ms) | < 5 ms |
 $(cli_row "list --color=always" cli_list_ms "< 50 ms")
