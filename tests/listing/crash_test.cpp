@@ -207,6 +207,11 @@ std::string Underscored(const std::string& name) {
   return text;
 }
 
+// A test name from a case and the way its run is stopped.
+std::string NameWithStop(const ::testing::TestParamInfo<std::tuple<CrashCase, bool>>& info) {
+  return Underscored(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_power_cut" : "_killed");
+}
+
 // A case with the way the run is stopped: killed, or by a power cut that
 // also loses what was never flushed.
 struct CrashAtEveryStep : ::testing::TestWithParam<std::tuple<CrashCase, bool>> {};
@@ -246,10 +251,7 @@ TEST_P(CrashAtEveryStep, RecoveryGivesTheOldOrTheNewListing) {
 
 INSTANTIATE_TEST_SUITE_P(Updates, CrashAtEveryStep,
                          ::testing::Combine(::testing::ValuesIn(AllCases()), ::testing::Bool()),
-                         [](const auto& info) {
-                           return Underscored(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) ? "_power_cut" : "_killed");
-                         });
+                         NameWithStop);
 
 struct CrashTest : ::testing::TestWithParam<CrashCase> {};
 
@@ -331,10 +333,7 @@ TEST_P(TornJournal, OverAnEarlierOneIsNeverPlayedBack) {
 
 INSTANTIATE_TEST_SUITE_P(Updates, TornJournal,
                          ::testing::Combine(::testing::ValuesIn(AfterEarlierCases()), ::testing::Bool()),
-                         [](const auto& info) {
-                           return Underscored(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) ? "_power_cut" : "_killed");
-                         });
+                         NameWithStop);
 
 }  // namespace
 }  // namespace hued::test
