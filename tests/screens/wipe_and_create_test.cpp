@@ -156,8 +156,9 @@ TEST_F(TrialRun, WritesAndFlushesAFirstListingsBytesAndLeavesNothingBehind) {
     return call.call == FileCall::Rename && call.name.starts_with(probe + " ");
   });
   ASSERT_NE(renamed, trial.end());
-  // Only the listing and its backups are left, the backups being the old listing.
-  EXPECT_EQ(FilesIn(dir.path), (std::vector<std::string>{"HUE.DAT.BAK", "HUE.IDX.BAK"}));
+  // Only the backups are left, the old listing, and the wipe's journal, idle.
+  EXPECT_EQ(FilesIn(dir.path), (std::vector<std::string>{"HUE.DAT.BAK", "HUE.IDX.BAK", "HUE.JNL"}));
+  EXPECT_FALSE(JournalPendingIn(dir.path));
   EXPECT_EQ(FileBytes("HUE.IDX.BAK"), ImageOf(NumberedEntries(3)).index);
 }
 
