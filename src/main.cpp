@@ -94,7 +94,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "hued: standard output is not a terminal\n");
     return hued::kExitFailure;
   }
-  std::setlocale(LC_ALL, "");
+  // Only the character set matters to the terminal: the other categories
+  // would cost a file each at every start and change nothing shown.
+  std::setlocale(LC_CTYPE, "");
 
   std::string error;
   const auto terminal = hued::OpenCursesTerminal(error);

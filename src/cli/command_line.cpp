@@ -168,6 +168,8 @@ TransferFormat FormatForName(std::string_view name) {
 
 CommandLineChoice ReadCommandLine(const std::vector<std::string>& args, std::string_view version,
                                   EditorKeysText editorKeys) {
+  // The editor's own start: building the parser would only delay the first screen.
+  if (args.empty()) return {CommandLineAction::Run, {}, {}};
   Parser p;
   p.editorKeys = editorKeys;
   BuildParser(p, version);
