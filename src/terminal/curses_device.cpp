@@ -101,6 +101,15 @@ void DefineColorPairs(ColorDepth depth) {
   }
 }
 
+// ncursesw 6.4 writes out its buffer after every cursor move until the
+// screen has once been left and taken back, so a drawing of 25 rows reached
+// the terminal in 25 writes. Leaving it before anything is drawn makes every
+// drawing one write; the first refresh takes the screen back. The terminal
+// sees only the alternate screen entered and left, with nothing on it.
+void LeaveOnceBeforeDrawing() {
+  endwin();
+}
+
 // The terminal's own sequences for the keys of the key table, where they
 // are control sequences the parser reads whole.
 std::unordered_map<std::string, Key> TerminalKeys() {
@@ -179,6 +188,7 @@ std::shared_ptr<CursesTerminal> OpenCursesTerminal(std::string& error) {
   terminal->fallbackNote = std::move(opened.note);
   terminal->open = true;
   terminal->utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  LeaveOnceBeforeDrawing();
 
   raw();
   noecho();
