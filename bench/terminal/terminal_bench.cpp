@@ -1,7 +1,9 @@
 // Measures the real program in a pseudo-terminal: the time from starting it
-// to a drawn main menu, and at the idle main menu the CPU share, the bytes
-// written to the terminal and the wake-ups per second. Goals: the menu
-// within 20 ms, under 0.5% of a core and no bytes while nothing changes.
+// to a drawn main menu, beside the same time for the pager "less" showing a
+// one-page file (runs taken in turn, so both see the same machine), and at
+// the idle main menu the CPU share, the bytes written to the terminal and the
+// wake-ups per second. Goals: the menu within 20 ms and no slower than the
+// pager, under 0.5% of a core and no bytes while nothing changes.
 // Then, in a full listing of 32767 records written here, the viewer: the
 // time from a "]" key to the last byte of the redrawn viewer and the bytes
 // written for it (goals: under 2 ms and 300 bytes), and the time from the
@@ -11,7 +13,7 @@
 // 1 MB into a field: its time, CPU time and bells.
 //
 //   hued_terminal_bench [--seconds N] [--runs N] [--redraws N] [--deletes N]
-//                       [--binary PATH] [--summary FILE]
+//                       [--binary PATH] [--pager PATH] [--summary FILE]
 //
 // --summary writes every figure as a "name value" line for tools/perf-report.sh.
 
@@ -41,6 +43,7 @@ struct Settings {
   int redraws = 200;
   int deletes = 10;
   std::string binary = HUED_BINARY;
+  std::string pager = "/usr/bin/less";
   std::string summaryFile;
 };
 
@@ -160,17 +163,69 @@ KeyResponse Respond(PtySession& session, const std::string& keys, const std::fun
   return {MsBetween(sent, session.lastActivity), session.output.size() - before};
 }
 
-double StartToMenuMs(const Settings& settings) {
+// The time from starting a program to the last byte of its first screen,
+// once `drawn` holds; "keys" end it. Negative when the screen never came.
+double StartToDrawnMs(const SessionOptions& options, const std::function<bool(const PtySession&)>& drawn,
+                      const std::string& keys) {
   const auto start = SteadyClock::now();
-  auto session = StartSession(Options(settings));
+  auto session = StartSession(options);
   const auto deadline = start + std::chrono::seconds(5);
-  while (!MenuDrawn(*session)) {
+  while (!drawn(*session)) {
     if (SteadyClock::now() > deadline || !Pump(*session, Milliseconds(50))) return -1;
   }
-  const double ms = std::chrono::duration<double, std::milli>(session->lastActivity - start).count();
-  SendBytes(*session, "q");
+  const double ms = MsBetween(start, session->lastActivity);
+  SendBytes(*session, keys);
   WaitForExit(*session);
   return ms;
+}
+
+constexpr int kPageLines = 20;
+
+std::string PageLine(int line) {
+  return "Line " + std::to_string(line) + " of a short file that fits on one page.";
+}
+
+// The program's start to its drawn main menu and the pager's start to its
+// drawn page, taken in turn; the pager's history file is left alone.
+bool MeasureStart(const Settings& settings, Figures& figures) {
+  const std::string dir = MakeScratchDirectory();
+  std::string page;
+  for (int line = 1; line <= kPageLines; ++line) page += PageLine(line) + "\n";
+  WriteFileBytes(dir, "page.txt", page);
+  setenv("LESSHISTFILE", "-", 1);
+  for (const char* name : {"LESS", "LESSOPEN", "LESSCLOSE", "LESSKEYIN", "LESSKEY"}) unsetenv(name);
+  // Both run in the same directory, so neither pays for making one.
+  const SessionOptions program = Options(settings, dir);
+  SessionOptions pager = Options(settings, dir);
+  pager.binary = settings.pager;
+  pager.args = {dir + "/page.txt"};
+  const auto pageDrawn = [](const PtySession& session) {
+    return ScreenContains(session, PageLine(kPageLines)) && ScreenContains(session, "(END)");
+  };
+  std::vector<double> starts;
+  std::vector<double> pagerStarts;
+  for (int run = 0; run < settings.runs; ++run) {
+    const double ms = StartToDrawnMs(program, MenuDrawn, "q");
+    const double pagerMs = StartToDrawnMs(pager, pageDrawn, "q");
+    if (ms < 0 || pagerMs < 0) {
+      std::fprintf(stderr, ms < 0 ? "the menu did not appear\n" : "the pager's page did not appear\n");
+      RemoveDirectory(dir);
+      return false;
+    }
+    starts.push_back(ms);
+    pagerStarts.push_back(pagerMs);
+  }
+  RemoveDirectory(dir);
+  const Spread start = SpreadOf(starts);
+  const Spread pagerStart = SpreadOf(pagerStarts);
+  std::printf("start to drawn menu: median %.2f ms, min %.2f ms, max %.2f ms over %d runs (goal: < 20 ms)\n",
+              start.median, start.min, start.max, settings.runs);
+  std::printf("  less on a one-page file, same runs: median %.2f ms, min %.2f ms, max %.2f ms; ratio %.2f\n",
+              pagerStart.median, pagerStart.min, pagerStart.max, start.median / pagerStart.median);
+  figures.Add("start_to_menu_ms", start.median);
+  figures.Add("start_to_menu_ms_max", start.max);
+  figures.Add("less_start_ms", pagerStart.median);
+  return true;
 }
 
 // Waits until a minute has just begun, so the idle stretch shows one clock
@@ -322,23 +377,12 @@ int main(int argc, char** argv) {
     if (option == "--redraws") settings.redraws = std::atoi(argv[i + 1]);
     if (option == "--deletes") settings.deletes = std::atoi(argv[i + 1]);
     if (option == "--binary") settings.binary = argv[i + 1];
+    if (option == "--pager") settings.pager = argv[i + 1];
     if (option == "--summary") settings.summaryFile = argv[i + 1];
   }
   Figures figures;
 
-  std::vector<double> starts;
-  for (int run = 0; run < settings.runs; ++run) {
-    const double ms = StartToMenuMs(settings);
-    if (ms < 0) {
-      std::fprintf(stderr, "the menu did not appear\n");
-      return 1;
-    }
-    starts.push_back(ms);
-  }
-  const Spread start = SpreadOf(starts);
-  std::printf("start to drawn menu: median %.1f ms, min %.1f ms, max %.1f ms over %d runs (goal: < 20 ms)\n",
-              start.median, start.min, start.max, settings.runs);
-  figures.Add("start_to_menu_ms", start.median);
+  if (!MeasureStart(settings, figures)) return 1;
 
   AwayFromMinuteChange(settings.idleSeconds);
   auto session = StartSession(Options(settings));
