@@ -1,6 +1,6 @@
 // The reading of a ColorKode's codes and the cycling of their colors over a
-// text. The table, the code count and the slot are locals of one call, so one
-// text can never color the next.
+// text. The table, the code count and the slot belong to one coloring of one
+// text, so one text can never color the next.
 
 #include "preview/color_codes.hpp"
 
@@ -19,34 +19,44 @@ constexpr char kCodeMark = '|';
 int16_t CodeAfterBar(std::string_view colorKode, size_t bar) {
   std::string_view code = colorKode.substr(bar, 3);
   if (code.size() > 1) code = code.substr(code.size() - 2);
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  // Two digits, as nearly every code is, read as the number they are.
+  if (code.size() == 2 && digit(code[0]) && digit(code[1])) {
+    return static_cast<int16_t>((code[0] - '0') * 10 + (code[1] - '0'));
+  }
   return static_cast<int16_t>(ReadLeadingNumber(code));
 }
 
 }  // namespace
 
-std::vector<int16_t> ColorCodesOf(std::string_view colorKode) {
-  std::vector<int16_t> codes;
-  for (size_t at = 0; at < colorKode.size() && codes.size() < kColorTableSlots; ++at) {
-    if (colorKode[at] == kCodeMark) codes.push_back(CodeAfterBar(colorKode, at));
+ColorCodes ColorCodeTable(std::string_view colorKode) {
+  ColorCodes table;
+  for (size_t at = 0; at < colorKode.size() && table.count < kColorTableSlots; ++at) {
+    if (colorKode[at] == kCodeMark) table.codes[table.count++] = CodeAfterBar(colorKode, at);
   }
-  return codes;
+  return table;
+}
+
+std::vector<int16_t> ColorCodesOf(std::string_view colorKode) {
+  const ColorCodes table = ColorCodeTable(colorKode);
+  return std::vector<int16_t>(table.codes.begin(), table.codes.begin() + static_cast<long>(table.count));
+}
+
+int PreviewColoring::Next(char ch) {
+  if (table_.count == 0) return kNoCodeColor;
+  if (ch != ' ') {
+    const int color = table_.codes[slot_];
+    if (color >= kLowestColor && color <= kHighestColor) current_ = color;
+    slot_ = (slot_ + 1) % table_.count;
+  }
+  return current_;
 }
 
 std::vector<int> PreviewColors(std::string_view colorKode, std::string_view text) {
-  const std::vector<int16_t> codes = ColorCodesOf(colorKode);
-  if (codes.empty()) return std::vector<int>(text.size(), kNoCodeColor);
+  PreviewColoring coloring(colorKode);
   std::vector<int> colors;
   colors.reserve(text.size());
-  int current = kColorUnchanged;
-  size_t slot = 0;
-  for (const char ch : text) {
-    if (ch != ' ') {
-      const int color = codes[slot];
-      if (color >= kLowestColor && color <= kHighestColor) current = color;
-      slot = (slot + 1) % codes.size();
-    }
-    colors.push_back(current);
-  }
+  for (const char ch : text) colors.push_back(coloring.Next(ch));
   return colors;
 }
 

@@ -5,6 +5,8 @@
 
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -23,7 +25,25 @@ inline constexpr int kHighestColor = 31;
 // The color numbers of the first ten codes. Each number is read from the
 // last two of the up to three characters starting at the bar, so "|5|"
 // gives 5 and a bar in the last two positions gives 0.
+struct ColorCodes {
+  std::array<int16_t, kColorTableSlots> codes{};
+  size_t count = 0;
+};
+ColorCodes ColorCodeTable(std::string_view colorKode);
 std::vector<int16_t> ColorCodesOf(std::string_view colorKode);
+
+// The colors of a text's characters one after another, as PreviewColors
+// gives them, without building the list.
+class PreviewColoring {
+ public:
+  explicit PreviewColoring(std::string_view colorKode) : table_(ColorCodeTable(colorKode)) {}
+  int Next(char ch);
+
+ private:
+  ColorCodes table_;
+  int current_ = kColorUnchanged;
+  size_t slot_ = 0;
+};
 
 // The color each character of `text` is printed in: the codes are cycled
 // over the non-blank characters; a blank keeps the color already set; a
