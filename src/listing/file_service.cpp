@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "base/end_signal.hpp"
+#include "listing/file_mapping.hpp"
 
 namespace hued {
 
@@ -175,6 +176,8 @@ FileService PosixFileService(std::string directory) {
   };
   service.truncate = TruncateFile;
   service.size = SizeOf;
+  service.map = [](FileHandle file, size_t size) { return MapFileForReading(file, size); };
+  service.unmap = UnmapFile;
   service.lock = [directory](LockKind kind) { return LockDirectory(directory, kind); };
   service.unlock = [](FileHandle lock) { return ErrorOf(::close(lock)); };
   return service;

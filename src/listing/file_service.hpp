@@ -50,6 +50,11 @@ struct IoResult {
   int error = 0;
 };
 
+struct MapResult {
+  const uint8_t* bytes = nullptr;
+  int error = 0;
+};
+
 struct FileService {
   std::function<OpenResult(const std::string& name, OpenMode mode)> open;
   std::function<IoResult(FileHandle file, int64_t offset, uint8_t* into, size_t size)> read;
@@ -67,6 +72,13 @@ struct FileService {
   std::function<int(FileHandle file, int64_t length)> truncate;
   // The file's length in `bytes`.
   std::function<IoResult(FileHandle file)> size;
+  // Optional: the file's first `size` bytes (at least one) mapped for
+  // reading, so that a whole file is read without being copied; without
+  // `map`, or with ENODEV from it, readers use `read`. Should another
+  // program cut the file short while it is mapped, what it lost reads as
+  // zero bytes and `unmap` answers EIO.
+  std::function<MapResult(FileHandle file, size_t size)> map;
+  std::function<int(const uint8_t* bytes, size_t size)> unmap;
   // Blocks until the directory's lock is held; the handle releases it
   // through `unlock`. A process that ends releases its locks, and nothing is
   // left behind in the directory.

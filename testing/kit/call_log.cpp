@@ -42,6 +42,12 @@ FileService LogCalls(FileService inner, std::shared_ptr<CallLog> log) {
     log->calls.push_back({FileCall::Read, (*names)[file], {}, file});
     return inner.read(file, offset, into, size);
   };
+  if (inner.map) {
+    logging.map = [inner, log, names](FileHandle file, size_t size) {
+      log->calls.push_back({FileCall::Read, (*names)[file], {}, file});
+      return inner.map(file, size);
+    };
+  }
   logging.write = [inner, log, names](FileHandle file, int64_t offset, const uint8_t* from, size_t size) {
     log->calls.push_back({FileCall::Write, (*names)[file], {}, file});
     return inner.write(file, offset, from, size);

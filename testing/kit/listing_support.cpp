@@ -157,6 +157,14 @@ FaultyFiles InjectFaults(FileService inner) {
     if (fault != nullptr) return IoResult{0, fault->error};
     return state->inner.read(file, offset, into, size);
   };
+  // Mapping a file is reading it.
+  if (state->inner.map) {
+    service.map = [state](FileHandle file, size_t size) {
+      const Fault* fault = CountAndMatch(*state, FileCall::Read);
+      if (fault != nullptr) return MapResult{nullptr, fault->error};
+      return state->inner.map(file, size);
+    };
+  }
   service.write = [state](FileHandle file, int64_t offset, const uint8_t* from, size_t size) {
     const Fault* fault = CountAndMatch(*state, FileCall::Write);
     if (state->readOnlyHandles[file]) return IoResult{0, EBADF};

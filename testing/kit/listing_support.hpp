@@ -83,8 +83,9 @@ Listing ScratchListing(const ScratchDir& dir, Clock clock = FixedClock());
 Listing ListingOver(FileService files, Clock clock = FixedClock());
 
 // Fault injection.
-// Sync counts both the flush of a file and the flush of the directory; Lock
-// counts taking the lock (releasing it cannot fail).
+// Read counts mapping a file as well as reading from it; Sync counts both
+// the flush of a file and the flush of the directory; Lock counts taking
+// the lock (releasing it cannot fail).
 enum class FileCall { Any, Open, Read, Write, Close, Remove, Sync, Rename, Truncate, Lock };
 inline constexpr int kFileCallKinds = 10;
 
