@@ -13,5 +13,8 @@
 namespace hued {
 
 std::string DescribeFailure(const ServiceFailure& failure);
+// The system's reason alone ("Is a directory"), or the fatal report's
+// message where the system gave none.
+std::string ReasonOf(const ServiceFailure& failure);
 
 }  // namespace hued

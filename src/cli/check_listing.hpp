@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.hpp"
+#include "listing/listing_scan.hpp"
+
 namespace hued {
 
 struct Finding {
@@ -28,6 +31,13 @@ struct CheckInput {
 };
 
 std::vector<Finding> CheckListing(CheckInput input);
+// The same over a scan of the files; `journal` names a journal left behind.
+std::vector<Finding> CheckScannedListing(ListingScan& scan, const std::optional<std::string>& journal);
+// What is left to say of a listing whose file could not be read at all:
+// "HUE.IDX: cannot be read: Is a directory".
+std::vector<Finding> UnreadableListing(const ServiceFailure& failure);
+// Whether a listing file is missing or could not be read at all.
+bool ListingFileUnusable(const std::vector<Finding>& findings);
 
 bool AnyProblem(const std::vector<Finding>& findings);
 

@@ -81,10 +81,6 @@ struct CsvScanner {
   }
 };
 
-bool NeedsQuotes(std::string_view field) {
-  return field.find_first_of(",\"\r\n") != std::string_view::npos;
-}
-
 }  // namespace
 
 CsvReading ReadCsv(std::string_view text) {
@@ -100,11 +96,15 @@ CsvReading ReadCsv(std::string_view text) {
   return std::move(scanner.reading);
 }
 
+bool CsvFieldNeedsQuotes(std::string_view field) {
+  return field.find_first_of(",\"\r\n") != std::string_view::npos;
+}
+
 std::string CsvLine(const std::vector<std::string>& fields) {
   std::string line;
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += ',';
-    if (!NeedsQuotes(fields[i])) {
+    if (!CsvFieldNeedsQuotes(fields[i])) {
       line += fields[i];
       continue;
     }

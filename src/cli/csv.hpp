@@ -28,5 +28,7 @@ CsvReading ReadCsv(std::string_view text);
 
 // The fields as one record, CRLF included.
 std::string CsvLine(const std::vector<std::string>& fields);
+// Whether a field must be written in double quotes.
+bool CsvFieldNeedsQuotes(std::string_view field);
 
 }  // namespace hued

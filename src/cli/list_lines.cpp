@@ -8,7 +8,8 @@
 #include <array>
 
 #include "base/ascii.hpp"
-#include "base/cp437.hpp"
+#include "cli/field_blocks.hpp"
+#include "cli/text_codec.hpp"
 #include "listing/records.hpp"
 #include "preview/color_codes.hpp"
 
@@ -18,40 +19,20 @@ namespace {
 
 constexpr std::string_view kGap = "  ";
 constexpr std::string_view kReset = "\x1b[0m";
+// The longest color change, "\x1b[0;5;97m".
+constexpr size_t kSgrBound = 9;
+// The widest record number.
+constexpr size_t kNumberBound = 11;
 
-struct Widths {
-  size_t number = 0;
-  size_t handle = 0;
-  size_t active = 0;
-  size_t date = 0;
-};
-
-Widths WidthsOf(const std::vector<ShownRecord>& records) {
-  Widths w;
-  for (const ShownRecord& r : records) {
-    w.number = std::max(w.number, std::to_string(r.number).size());
-    w.handle = std::max(w.handle, r.Handle.size());
-    w.active = std::max(w.active, ActiveTextOf(r.ActiveValue).size());
-    w.date = std::max(w.date, r.LastChanged.size());
-  }
-  return w;
+// The most bytes one line can take: every glyph three bytes, a color change
+// before every character of the handle, every column padded to its widest.
+size_t LineBound(size_t handle, size_t date, size_t colorKode, const ListWidths& w, bool color) {
+  return kNumberBound + w.number + handle * (color ? 3 + kSgrBound : 3) + kReset.size() + w.handle +
+         kNumberBound + w.active + (date + colorKode) * 3 + w.date + 4 * kGap.size() + 1;
 }
 
-void Pad(std::string& line, size_t shown, size_t width) {
-  if (shown < width) line.append(width - shown, ' ');
-}
-
-void AppendGlyph(std::string& out, char byte) {
-  // Printable ASCII is its own glyph; only the rest needs the table.
-  if (byte >= 0x20 && byte < 0x7F) {
-    out += byte;
-  } else {
-    AppendUtf8(out, kCp437Glyphs[static_cast<unsigned char>(byte)]);
-  }
-}
-
-void AppendGlyphs(std::string& out, std::string_view bytes) {
-  for (const char b : bytes) AppendGlyph(out, b);
+void Pad(TextSink& out, size_t shown, size_t width) {
+  if (shown < width) out.PutBlanks(width - shown);
 }
 
 const std::string& SgrFor(int color) {
@@ -63,63 +44,95 @@ const std::string& SgrFor(int color) {
   return kTable[static_cast<size_t>(color & 31)];
 }
 
-void AppendColored(std::string& out, std::string_view text, std::string_view colorKode) {
-  const std::vector<int> colors = PreviewColors(colorKode, text);
+void PutColored(TextSink& out, std::string_view text, std::string_view colorKode) {
+  const GlyphTable& glyphs = Utf8Glyphs();
+  PreviewColoring coloring(colorKode);
   int current = kColorUnchanged;
-  for (size_t at = 0; at < text.size(); ++at) {
-    if (colors[at] != current) {
-      current = colors[at];
-      out += SgrFor(current);
+  for (const char ch : text) {
+    const int color = coloring.Next(ch);
+    if (color != current) {
+      current = color;
+      out.Put(SgrFor(current));
     }
-    AppendGlyph(out, text[at]);
+    PutGlyph(out, glyphs[static_cast<unsigned char>(ch)]);
   }
-  if (current != kColorUnchanged) out += kReset;
+  if (current != kColorUnchanged) out.Put(kReset);
 }
 
-void AppendLine(std::string& out, const ShownRecord& r, const Widths& w, bool color) {
-  const size_t start = out.size();
-  const std::string number = std::to_string(r.number);
-  Pad(out, number.size(), w.number);
-  out += number;
-  out += kGap;
-  if (color) {
-    AppendColored(out, r.Handle, r.ColorKode);
-  } else {
-    AppendGlyphs(out, r.Handle);
-  }
-  Pad(out, r.Handle.size(), w.handle);
-  out += kGap;
-  const std::string active = ActiveTextOf(r.ActiveValue);
-  out += active;
-  Pad(out, active.size(), w.active);
-  out += kGap;
-  AppendGlyphs(out, r.LastChanged);
-  Pad(out, r.LastChanged.size(), w.date);
-  out += kGap;
-  AppendGlyphs(out, r.ColorKode);
-  // An empty last column leaves no blanks at the end of the line.
-  const size_t end = out.find_last_not_of(' ');
-  out.resize(end == std::string::npos || end < start ? start : end + 1);
-  out += '\n';
+// `part` upper-cased, within `text` upper-cased.
+bool HoldsIgnoringCase(std::string_view text, std::string_view part) {
+  if (part.empty()) return true;
+  const auto same = [](char a, char b) { return AsciiUpper(a) == AsciiUpper(b); };
+  return std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end();
 }
 
 }  // namespace
 
-bool PassesFilter(const ShownRecord& record, const ListFilter& filter) {
-  if (filter.activeOnly && record.ActiveValue != 0) return false;
-  if (filter.inactiveOnly && record.ActiveValue != -1) return false;
-  if (filter.handlePart) {
-    return AsciiUpper(record.Handle).find(AsciiUpper(*filter.handlePart)) != std::string::npos;
-  }
+bool PassesActiveFilter(int16_t active, const ListFilter& filter) {
+  return !(filter.activeOnly && active != 0) && !(filter.inactiveOnly && active != -1);
+}
+
+bool PassesFilter(const ShownView& record, const ListFilter& filter) {
+  if (!PassesActiveFilter(record.ActiveValue, filter)) return false;
+  if (filter.handlePart) return HoldsIgnoringCase(record.Handle, *filter.handlePart);
   return true;
 }
 
+bool PassesFilter(const ShownRecord& record, const ListFilter& filter) {
+  return PassesFilter(ViewOf(record), filter);
+}
+
+void ListWidths::Measure(const ShownView& r) {
+  number = std::max(number, DecimalWidth(r.number));
+  handle = std::max(handle, r.Handle.size());
+  active = std::max(active, ActiveTextWidth(r.ActiveValue));
+  date = std::max(date, r.LastChanged.size());
+  ++records;
+}
+
+void ListWidths::Measure(const RecordBytes& r) {
+  number = std::max(number, DecimalWidth(r.number));
+  handle = std::max(handle, ShownLength(r.Handle));
+  active = std::max(active, ActiveTextWidth(r.Active));
+  date = std::max(date, ShownLength(r.LastChanged));
+  ++records;
+}
+
+size_t ListBytesBound(const ListWidths& widths, bool color) {
+  return widths.records * LineBound(widths.handle, widths.date, kColorKodeWidth, widths, color);
+}
+
+void AppendListLine(TextSink& out, const ShownView& r, const ListWidths& w, bool color) {
+  out.Reserve(LineBound(r.Handle.size(), r.LastChanged.size(), r.ColorKode.size(), w, color));
+  const size_t start = out.Size();
+  Pad(out, DecimalWidth(r.number), w.number);
+  out.PutNumber(r.number);
+  out.Put(kGap);
+  if (color) {
+    PutColored(out, r.Handle, r.ColorKode);
+  } else {
+    PutUtf8(out, r.Handle, r.plain);
+  }
+  Pad(out, r.Handle.size(), w.handle);
+  out.Put(kGap);
+  PutActiveText(out, r.ActiveValue);
+  Pad(out, ActiveTextWidth(r.ActiveValue), w.active);
+  out.Put(kGap);
+  PutUtf8(out, r.LastChanged, r.plain);
+  Pad(out, r.LastChanged.size(), w.date);
+  out.Put(kGap);
+  PutUtf8(out, r.ColorKode, r.plain);
+  // An empty last column leaves no blanks at the end of the line.
+  out.TrimBlanksAfter(start);
+  out.Put('\n');
+}
+
 std::string ListLines(const std::vector<ShownRecord>& records, bool color) {
-  const Widths widths = WidthsOf(records);
-  std::string out;
-  out.reserve(records.size() * (color ? 160 : 96));
-  for (const ShownRecord& r : records) AppendLine(out, r, widths, color);
-  return out;
+  ListWidths widths;
+  for (const ShownRecord& r : records) widths.Measure(ViewOf(r));
+  TextSink out(ListBytesBound(widths, color));
+  for (const ShownRecord& r : records) AppendListLine(out, ViewOf(r), widths, color);
+  return out.Text();
 }
 
 std::string SgrOf(int color) {
@@ -132,9 +145,9 @@ std::string SgrOf(int color) {
 }
 
 std::string ColoredText(std::string_view text, std::string_view colorKode) {
-  std::string out;
-  AppendColored(out, text, colorKode);
-  return out;
+  TextSink out(text.size() * (3 + kSgrBound) + kReset.size());
+  PutColored(out, text, colorKode);
+  return out.Text();
 }
 
 }  // namespace hued

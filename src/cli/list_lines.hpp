@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/listing_image.hpp"
+#include "cli/text_sink.hpp"
 
 namespace hued {
 
@@ -23,8 +24,29 @@ struct ListFilter {
 };
 
 bool PassesFilter(const ShownRecord& record, const ListFilter& filter);
+// The filter's part about Active alone.
+bool PassesActiveFilter(int16_t active, const ListFilter& filter);
+bool PassesFilter(const ShownView& record, const ListFilter& filter);
 
 std::string ListLines(const std::vector<ShownRecord>& records, bool color);
+
+// The columns are as wide as the widest of the records listed, so the lines
+// are written in two passes: every record is measured, then written.
+struct ListWidths {
+  size_t number = 0;
+  size_t handle = 0;
+  size_t active = 0;
+  size_t date = 0;
+  size_t records = 0;
+
+  void Measure(const ShownView& record);
+  // The same from the record as stored, for less work than showing it.
+  void Measure(const RecordBytes& record);
+};
+void AppendListLine(TextSink& out, const ShownView& record, const ListWidths& widths, bool color);
+// Room for the lines of the records measured (more than they take when
+// no ColorKode is longer than the listing's field, and never touched).
+size_t ListBytesBound(const ListWidths& widths, bool color);
 
 // The escape sequence that sets PC color 0-31 as the foreground.
 std::string SgrOf(int color);

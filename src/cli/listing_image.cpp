@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 
+#include "cli/field_blocks.hpp"
 #include "cli/text_codec.hpp"
 
 namespace hued {
@@ -64,10 +65,48 @@ ShownRecord ShowRecord(const ListingImage& image, int32_t n) {
                      .LastChanged = ShownBytes(data.LastChanged)};
 }
 
+ShownView ViewOf(const ShownRecord& record) {
+  return ShownView{.number = record.number,
+                   .Handle = record.Handle,
+                   .ActiveValue = record.ActiveValue,
+                   .ColorKode = record.ColorKode,
+                   .LastChanged = record.LastChanged,
+                   .plain = (GlyphNeedsOf(record.Handle) | GlyphNeedsOf(record.ColorKode) |
+                             GlyphNeedsOf(record.LastChanged)) == 0};
+}
+
+ShownView ShowStored(RecordBytes& record) {
+  const ShownField handle = ShowField(record.Handle);
+  const ShownField colorKode = ShowField(record.ColorKode);
+  const ShownField lastChanged = ShowField(record.LastChanged);
+  return ShownView{.number = record.number,
+                   .Handle = handle.text,
+                   .ActiveValue = record.Active,
+                   .ColorKode = colorKode.text,
+                   .LastChanged = lastChanged.text,
+                   .plain = handle.plain && colorKode.plain && lastChanged.plain};
+}
+
 std::string ActiveTextOf(int16_t active) {
-  if (active == 0) return "Yes";
-  if (active == -1) return "No";
-  return std::to_string(active);
+  TextSink out(8);
+  PutActiveText(out, active);
+  return out.Text();
+}
+
+void PutActiveText(TextSink& out, int16_t active) {
+  if (active == 0) {
+    out.Put("Yes");
+  } else if (active == -1) {
+    out.Put("No");
+  } else {
+    out.PutNumber(active);
+  }
+}
+
+size_t ActiveTextWidth(int16_t active) {
+  if (active == 0) return 3;
+  if (active == -1) return 2;
+  return DecimalWidth(active);
 }
 
 bool IsListingDate(std::string_view text) {
@@ -76,14 +115,6 @@ bool IsListingDate(std::string_view text) {
   if (!AllDigits(mm) || !AllDigits(dd) || !AllDigits(yyyy)) return false;
   const int month = NumberOf(mm), day = NumberOf(dd), year = NumberOf(yyyy);
   return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(month, year);
-}
-
-int32_t FirstRecordWithoutData(const ListingImage& image) {
-  const int16_t count = CountOf(image);
-  for (int32_t n = 1; n <= count; ++n) {
-    if (IndexRecordAt(image, n).DataPos <= 0) return n;
-  }
-  return 0;
 }
 
 }  // namespace hued

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "cli/text_sink.hpp"
+#include "listing/listing_scan.hpp"
 #include "listing/records.hpp"
 
 namespace hued {
@@ -40,15 +42,29 @@ struct ShownRecord {
 // Record n (DataPos >= 1 is the caller's check).
 ShownRecord ShowRecord(const ListingImage& image, int32_t n);
 
+// The same with its texts viewing bytes held elsewhere.
+struct ShownView {
+  int32_t number = 0;
+  std::string_view Handle;
+  int16_t ActiveValue = 0;
+  std::string_view ColorKode;
+  std::string_view LastChanged;
+  // Every text is printable ASCII that is written as it is (ShownField).
+  bool plain = false;
+};
+
+ShownView ViewOf(const ShownRecord& record);
+// The stored record as the viewer shows it, trimmed in place.
+ShownView ShowStored(RecordBytes& record);
+
 // "Yes" for 0, "No" for -1, any other value as its number.
 std::string ActiveTextOf(int16_t active);
+// The same written out (at most six bytes), and its length.
+void PutActiveText(TextSink& out, int16_t active);
+size_t ActiveTextWidth(int16_t active);
 
 // True when `text` is a date mm-dd-yyyy of the calendar (leap years
 // included), exactly ten characters.
 bool IsListingDate(std::string_view text);
-
-// Whether the files hold a listing the editor would draw: the first record
-// number whose DataPos is 0 or less, or 0 when every record has data.
-int32_t FirstRecordWithoutData(const ListingImage& image);
 
 }  // namespace hued

@@ -1,16 +1,18 @@
-// How a command gets at the listing: both files read whole (in a few large
-// reads), the probe's rule for whether a file holds a listing at all, and
-// the refusals shared by the commands that need a sound listing. A refusal
-// is thrown as CommandRefused with the line for standard error and leaves
-// every file as it was.
+// How a command gets at the listing: the whole listing scanned record by
+// record (listing/listing_scan.hpp), whether a file exists, and the refusals
+// shared by the commands that need a sound listing. A refusal is thrown as
+// CommandRefused with the line for standard error and leaves every file as
+// it was.
 
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "cli/listing_image.hpp"
 #include "listing/listing.hpp"
+#include "listing/listing_scan.hpp"
 
 namespace hued {
 
@@ -23,19 +25,17 @@ struct ListingFiles {
   std::optional<std::string> data;
 };
 
-// The whole file, or nullopt when the name does not exist; any other failure
-// throws ServiceFailure naming the file.
-std::optional<std::string> ReadWholeFile(Listing& listing, const std::string& name);
-ListingFiles ReadListingFiles(Listing& listing);
 bool FileExists(Listing& listing, const std::string& name);
 
-// The probe's rule: a file holds a listing when a non-zero byte stands among
-// its first 52 bytes.
-bool HoldsListing(const std::optional<std::string>& file);
-
-// The files as a listing the viewer can show every record of: both present,
-// a count of at least 1, and every record with a DataPos of at least 1.
+// A listing the viewer can show every record of: both files present, a
+// count of at least 1, and every record with a DataPos of at least 1.
 // Otherwise CommandRefused ("HUE.IDX not found", "record 4 has no data ...").
+// Each record is handed to `each` as it is read, and the refusal for a
+// record without data may come after earlier records were handed on.
+void ForEachShownRecord(ListingScan& scan, const std::function<void(const ShownView&)>& each);
+// The same with each record as stored.
+void ForEachSoundRecord(ListingScan& scan, const std::function<void(RecordBytes&)>& each);
+// The same for files in memory, kept whole for what comes next.
 ListingImage RequireSoundListing(ListingFiles files);
 
 }  // namespace hued

@@ -7,6 +7,7 @@
 
 #include "cli/run_command.hpp"
 
+#include <functional>
 #include <vector>
 
 #include "base/clock.hpp"
@@ -18,6 +19,9 @@
 #include "cli/listing_plans.hpp"
 #include "cli/listing_reading.hpp"
 #include "cli/text_codec.hpp"
+#include "cli/text_sink.hpp"
+#include "cli/transfer_format.hpp"
+#include "listing/listing_scan.hpp"
 #include "listing/listing_update.hpp"
 
 namespace hued {
@@ -40,19 +44,6 @@ std::string FailureText(const ServiceFailure& failure) {
   return DescribeFailure(failure);
 }
 
-std::vector<ShownRecord> ShownRecords(const ListingImage& image) {
-  std::vector<ShownRecord> records;
-  const int16_t count = CountOf(image);
-  records.reserve(static_cast<size_t>(count));
-  for (int32_t n = 1; n <= count; ++n) records.push_back(ShowRecord(image, n));
-  return records;
-}
-
-ListingImage ReadSoundListing(Listing& listing) {
-  const ListingReadLock lock(listing);
-  return RequireSoundListing(ReadListingFiles(listing));
-}
-
 int RunList(const CommandRequest& r, Listing& listing, CommandIo& io) {
   ListFilter filter{.activeOnly = r.activeOnly, .inactiveOnly = r.inactiveOnly, .handlePart = std::nullopt};
   bool nothingMatches = false;
@@ -62,16 +53,34 @@ int RunList(const CommandRequest& r, Listing& listing, CommandIo& io) {
     // A text no handle can hold matches no handle.
     nothingMatches = !filter.handlePart;
   }
-  const ListingImage image = ReadSoundListing(listing);
-  std::vector<ShownRecord> shown;
-  if (!nothingMatches) {
-    for (ShownRecord& record : ShownRecords(image)) {
-      if (PassesFilter(record, filter)) shown.push_back(std::move(record));
-    }
-  }
   const bool color =
       r.color == ColorChoice::Always || (r.color == ColorChoice::Auto && io.outIsTerminal && !io.noColor);
-  return Print(io, ListLines(shown, color));
+  TextSink lines;
+  {
+    // The lines are made under the lock and written after it, so a slow
+    // reader of the output never holds up another copy's update.
+    const ListingReadLock lock(listing);
+    ListingScan scan(listing);
+    ListWidths widths;
+    if (filter.handlePart || nothingMatches) {
+      ForEachShownRecord(scan, [&](const ShownView& record) {
+        if (!nothingMatches && PassesFilter(record, filter)) widths.Measure(record);
+      });
+    } else {
+      // Without a handle to find, the records need only be measured.
+      ForEachSoundRecord(scan, [&](RecordBytes& record) {
+        if (PassesActiveFilter(record.Active, filter)) widths.Measure(record);
+      });
+    }
+    lines.Reserve(ListBytesBound(widths, color));
+    if (widths.records > 0) {
+      ForEachShownRecord(scan, [&](const ShownView& record) {
+        if (PassesFilter(record, filter)) AppendListLine(lines, record, widths, color);
+      });
+    }
+    scan.Finish();
+  }
+  return Print(io, lines.View());
 }
 
 // The shared lock without the play-back of a journal that ListingReadLock
@@ -100,18 +109,24 @@ std::optional<std::string> JournalLeftBehind(Listing& listing) {
 }
 
 int RunCheck(const CommandRequest& r, Listing& listing, CommandIo& io) {
-  CheckInput input;
+  std::vector<Finding> findings;
   try {
     const SharedLockOnly lock(listing);
-    ListingFiles files = ReadListingFiles(listing);
-    input = {std::move(files.index), std::move(files.data), JournalLeftBehind(listing)};
+    const std::optional<std::string> journal = JournalLeftBehind(listing);
+    try {
+      ListingScan scan(listing);
+      findings = CheckScannedListing(scan, journal);
+      scan.Finish();
+    } catch (const ServiceFailure& failure) {
+      findings = UnreadableListing(failure);
+    }
   } catch (const ServiceFailure& failure) {
     io.err("hued: cannot read the listing: " + FailureText(failure) + "\n");
     return kCheckUnreadable;
   }
-  const std::vector<Finding> findings = CheckListing(std::move(input));
   const int printed = Print(io, r.json ? FindingsJson(findings) : FindingLines(findings));
   if (printed != kExitQuit) return printed;
+  if (ListingFileUnusable(findings)) return kCheckUnreadable;
   return AnyProblem(findings) ? kExitFailure : kExitQuit;
 }
 
@@ -126,12 +141,21 @@ bool IsListingName(const std::string& name) {
 int RunExport(const CommandRequest& r, Listing& listing, CommandIo& io) {
   if (IsListingName(r.outputFile))
     return Fail(io, "will not export over the listing's own file " + r.outputFile);
-  const std::vector<ShownRecord> records = ShownRecords(ReadSoundListing(listing));
-  const std::string text = r.format == TransferFormat::Json ? ExportJson(records) : ExportCsv(records);
+  TextSink text;
+  {
+    const ListingReadLock lock(listing);
+    ListingScan scan(listing);
+    text.Reserve(ExportBytesBound(scan.Count()));
+    ExportWriter writer(r.format.value_or(TransferFormat::Csv), text);
+    ForEachShownRecord(scan, [&](const ShownView& record) { writer.Add(record); });
+    writer.Finish();
+    scan.Finish();
+  }
   // "-" is standard output, as it is standard input for an import.
-  if (r.outputFile.empty() || r.outputFile == "-") return Print(io, text);
+  if (r.outputFile.empty() || r.outputFile == "-") return Print(io, text.View());
   std::string why;
-  if (!io.writeOutput(r.outputFile, text, why)) return Fail(io, "cannot write " + r.outputFile + ": " + why);
+  if (!io.writeOutput(r.outputFile, text.View(), why))
+    return Fail(io, "cannot write " + r.outputFile + ": " + why);
   return kExitQuit;
 }
 

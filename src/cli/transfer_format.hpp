@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/listing_image.hpp"
+#include "cli/text_sink.hpp"
 
 namespace hued {
 
@@ -21,6 +22,23 @@ inline constexpr std::string_view kCsvHeader = "handle,active,colorkode,last_cha
 // Every record in order, texts as the viewer shows them.
 std::string ExportCsv(const std::vector<ShownRecord>& records);
 std::string ExportJson(const std::vector<ShownRecord>& records);
+
+// Room for the export of `records` records read from the listing (more
+// than they take, and never touched).
+size_t ExportBytesBound(int32_t records);
+// The same written one record at a time into `out`: Add each record in
+// order, then Finish.
+class ExportWriter {
+ public:
+  ExportWriter(TransferFormat format, TextSink& out);
+  void Add(const ShownView& record);
+  void Finish();
+
+ private:
+  TransferFormat format_;
+  TextSink& out_;
+  bool first_ = true;
+};
 
 // A record ready to be stored: code page 437 texts within their widths, the
 // handle upper-cased, the date filled in.

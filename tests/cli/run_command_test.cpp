@@ -7,7 +7,10 @@
 #include "cli/run_command.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <nlohmann/json.hpp>
 #include <tuple>
 
 #include "kit/listing_images.hpp"
@@ -324,15 +327,123 @@ TEST_F(Commands, CheckReportsAJournalWhereListPlaysItBackFirst) {
   EXPECT_EQ(io.out, "info: HUE.DAT: 0 bytes used by no record\n");
 }
 
-TEST_F(Commands, CheckThatCannotReadTheFilesEndsWithStatus2) {
-  Write(1, {{1, "A"}}, {kA});
-  test::FaultyFiles faulty = test::InjectFaults(PosixFileService(dir.path));
-  test::ArmFault(faulty, test::Fault{.call = FileCall::Read, .nth = 1, .error = EIO});
-  Listing failing = test::ListingOver(faulty.service);
-  EXPECT_EQ(RunCli(failing, io, {"check"}), 2);
-  EXPECT_EQ(io.err, "hued: cannot read the listing: HUE.IDX: Input/output error (Path/File access error)\n");
-  EXPECT_EQ(io.out, "");
+// The listing of a check case, laid out in the scratch directory.
+enum class CheckLayout {
+  Sound,
+  RecordWithoutData,
+  JournalLeft,
+  ZeroIndex,
+  IndexMissing,
+  DataMissing,
+  BothMissing,
+  IndexIsADirectory,
+  DataIsADirectory,
+  IndexReadFails,
+};
+
+struct CheckStatusCase {
+  const char* name;
+  CheckLayout layout;
+  int status;
+  // The first line, which names the file (or the record) concerned.
+  std::string firstLine;
+  // That finding in the JSON: its file and kind.
+  std::string file;
+  std::string kind;
+};
+
+class CheckStatuses : public Commands, public ::testing::WithParamInterface<CheckStatusCase> {
+ protected:
+  // The listing to check, through a service that fails the first read
+  // where the case asks for it.
+  Listing LaidOut(CheckLayout layout) {
+    Write(1, {{1, "A"}}, {kA});
+    switch (layout) {
+      case CheckLayout::Sound:
+      case CheckLayout::IndexReadFails:
+        break;
+      case CheckLayout::RecordWithoutData:
+        Write(2, {{1, "A"}, {0, "B"}}, {kA});
+        break;
+      case CheckLayout::JournalLeft:
+        WriteFileBytes(dir.PathOf("HUE.JNL"), {1, 2, 3});
+        break;
+      case CheckLayout::ZeroIndex:
+        WriteFileBytes(dir.PathOf("HUE.IDX"), Bytes(77, 0));
+        break;
+      case CheckLayout::IndexMissing:
+        std::remove(dir.PathOf("HUE.IDX").c_str());
+        break;
+      case CheckLayout::DataMissing:
+        std::remove(dir.PathOf("HUE.DAT").c_str());
+        break;
+      case CheckLayout::BothMissing:
+        std::remove(dir.PathOf("HUE.IDX").c_str());
+        std::remove(dir.PathOf("HUE.DAT").c_str());
+        break;
+      case CheckLayout::IndexIsADirectory:
+        std::remove(dir.PathOf("HUE.IDX").c_str());
+        mkdir(dir.PathOf("HUE.IDX").c_str(), 0755);
+        break;
+      case CheckLayout::DataIsADirectory:
+        std::remove(dir.PathOf("HUE.DAT").c_str());
+        mkdir(dir.PathOf("HUE.DAT").c_str(), 0755);
+        break;
+    }
+    if (layout != CheckLayout::IndexReadFails) return test::ScratchListing(dir);
+    faulty = test::InjectFaults(PosixFileService(dir.path));
+    test::ArmFault(faulty, test::Fault{.call = FileCall::Read, .nth = 1, .error = EIO, .repeat = true});
+    return test::ListingOver(faulty.service);
+  }
+
+  test::FaultyFiles faulty;
+};
+
+TEST_P(CheckStatuses, EndWithTheStatusOfTheWorstFindingAndNameTheFile) {
+  const CheckStatusCase& c = GetParam();
+  Listing checked = LaidOut(c.layout);
+  EXPECT_EQ(RunCli(checked, io, {"check"}), c.status);
+  EXPECT_EQ(io.out.substr(0, io.out.find('\n') + 1), c.firstLine) << io.out;
+  EXPECT_EQ(io.err, "");
+
+  Captured json;
+  EXPECT_EQ(RunCli(checked, json, {"check", "--json"}), c.status);
+  const nlohmann::json findings = nlohmann::json::parse(json.out);
+  ASSERT_FALSE(findings["findings"].empty()) << json.out;
+  EXPECT_EQ(findings["findings"][0]["file"], c.file) << json.out;
+  EXPECT_EQ(findings["findings"][0]["kind"], c.kind) << json.out;
+  if (c.layout == CheckLayout::IndexReadFails) {
+    EXPECT_EQ(test::FaultsFired(faulty), 2);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, CheckStatuses,
+    ::testing::Values(
+        CheckStatusCase{"no_problem", CheckLayout::Sound, 0, "info: HUE.DAT: 0 bytes used by no record\n",
+                        "HUE.DAT", "unused"},
+        CheckStatusCase{"record_without_data", CheckLayout::RecordWithoutData, 1,
+                        "record 2: DataPos 0 is 0 or less\n", "HUE.IDX", "datapos"},
+        CheckStatusCase{"journal_left_behind", CheckLayout::JournalLeft, 1,
+                        "HUE.JNL: a journal was left behind by an update that did not finish\n", "HUE.JNL",
+                        "journal"},
+        CheckStatusCase{"index_of_zero_bytes", CheckLayout::ZeroIndex, 1,
+                        "HUE.IDX: holds no listing (its first 52 bytes are zero), so the editor takes it for "
+                        "missing\n",
+                        "HUE.IDX", "empty"},
+        CheckStatusCase{"index_missing", CheckLayout::IndexMissing, 2, "HUE.IDX: not found\n", "HUE.IDX",
+                        "missing"},
+        CheckStatusCase{"data_missing", CheckLayout::DataMissing, 2, "HUE.DAT: not found\n", "HUE.DAT",
+                        "missing"},
+        CheckStatusCase{"both_missing", CheckLayout::BothMissing, 2, "HUE.IDX: not found\n", "HUE.IDX",
+                        "missing"},
+        CheckStatusCase{"index_cannot_be_opened", CheckLayout::IndexIsADirectory, 2,
+                        "HUE.IDX: cannot be read: Is a directory\n", "HUE.IDX", "unreadable"},
+        CheckStatusCase{"data_cannot_be_opened", CheckLayout::DataIsADirectory, 2,
+                        "HUE.DAT: cannot be read: Is a directory\n", "HUE.DAT", "unreadable"},
+        CheckStatusCase{"index_cannot_be_read", CheckLayout::IndexReadFails, 2,
+                        "HUE.IDX: cannot be read: Input/output error\n", "HUE.IDX", "unreadable"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct ColorChoiceCase {
   const char* name;

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "cli/field_blocks.hpp"
+
 namespace hued {
 namespace {
 
@@ -63,6 +68,58 @@ TEST(ToCp437, TakesBackEveryGlyphItGivesOut) {
     const std::string byte(1, static_cast<char>(b));
     std::string why;
     EXPECT_EQ(ToCp437(ShownText(byte), why), b == ' ' ? "" : byte);
+  }
+}
+
+// Stored fields as the listing may hold them: padding of blanks or NULs,
+// blanks inside and at the start, content that ends on either side of a
+// 16-byte block, and every byte value once at each end.
+std::vector<std::string> StoredFields(size_t width) {
+  std::vector<std::string> fields = {
+      std::string(width, ' '),  std::string(width, '\0'),
+      std::string(width, 'x'),  "ABC",
+      "  LEAD AND TRAIL  ",     std::string("AB\0\0CD", 6),
+      std::string("\0\0AB", 4), std::string("AB\0", 3) + std::string(width, '\0'),
+      "SMITH, JR \"J\"",        "back\\slash",
+  };
+  for (size_t length : {size_t{15}, size_t{16}, size_t{17}, size_t{31}, size_t{32}, size_t{33}}) {
+    if (length <= width) fields.push_back(std::string(length, 'y'));
+  }
+  for (int b = 0; b < 256; ++b) {
+    fields.push_back(std::string(1, static_cast<char>(b)) + "MID");
+    fields.push_back("MID" + std::string(1, static_cast<char>(b)));
+  }
+  for (std::string& field : fields) field.resize(width, ' ');
+  return fields;
+}
+
+template <int Width>
+void ExpectShownAsShownBytesShowsIt() {
+  for (const std::string& stored : StoredFields(Width)) {
+    SCOPED_TRACE(::testing::PrintToString(stored));
+    FieldBytes<Width> field;
+    stored.copy(field.data(), Width);
+    const std::string expected = ShownBytes(stored);
+    EXPECT_EQ(ShownLength(field), expected.size());
+    const ShownField shown = ShowField(field);
+    EXPECT_EQ(shown.text, expected);
+    EXPECT_EQ(shown.plain, GlyphNeedsOf(expected) == 0);
+  }
+}
+
+TEST(ShowField, ShowsEveryStoredFieldAsShownBytesDoes) {
+  ExpectShownAsShownBytesShowsIt<kHandleWidth>();
+  ExpectShownAsShownBytesShowsIt<kColorKodeWidth>();
+  ExpectShownAsShownBytesShowsIt<kLastChangedWidth>();
+}
+
+TEST(GlyphNeedsOf, CallsPlainOnlyPrintableAsciiThatCsvAndJsonLeaveAsItIs) {
+  for (int b = 0; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    const std::string byte(1, static_cast<char>(b));
+    const bool plain = b >= 0x20 && b < 0x7F && b != ',' && b != '"' && b != '\\';
+    EXPECT_EQ(GlyphNeedsOf("ab" + byte + "cd") == 0, plain);
+    EXPECT_EQ((GlyphNeedsOf(byte) & kGlyphNotAscii) != 0, b < 0x20 || b >= 0x7F);
   }
 }
 

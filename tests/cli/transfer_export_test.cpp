@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "base/cp437.hpp"
+#include "cli/csv.hpp"
 #include "cli/transfer_format.hpp"
 #include "cli_images.hpp"
 
@@ -40,6 +44,46 @@ TEST(ExportJson, WritesOneObjectPerLineWithActiveAsTrueFalseOrNumber) {
       "  {\"handle\":\"PADDED\",\"active\":true,\"colorkode\":\"\",\"last_changed\":\"03-04-2025\"}\n"
       "]\n");
   EXPECT_EQ(ExportJson({}), "[]\n");
+}
+
+// Every byte a text can hold, in the handle (with a quote or not beside
+// it) and in the ColorKode.
+std::vector<ShownRecord> EveryByte() {
+  std::vector<ShownRecord> records;
+  for (int b = 1; b < 256; ++b) {
+    const std::string byte(1, static_cast<char>(b));
+    records.push_back({b, "A" + byte + "B", static_cast<int16_t>(b - 128), byte, "12-22-2026"});
+    records.push_back({b, "\"" + byte, 0, "|" + byte + "|", byte + "-" + byte});
+  }
+  return records;
+}
+
+TEST(ExportJson, EscapesEveryByteAsNlohmannJsonDumpsIt) {
+  const std::vector<ShownRecord> records = EveryByte();
+  std::string expected = "[\n";
+  for (size_t i = 0; i < records.size(); ++i) {
+    const ShownRecord& r = records[i];
+    nlohmann::ordered_json item = {{"handle", Cp437ToUtf8(r.Handle)}};
+    if (r.ActiveValue == 0 || r.ActiveValue == -1) {
+      item["active"] = r.ActiveValue == 0;
+    } else {
+      item["active"] = r.ActiveValue;
+    }
+    item["colorkode"] = Cp437ToUtf8(r.ColorKode);
+    item["last_changed"] = Cp437ToUtf8(r.LastChanged);
+    expected += "  " + item.dump() + (i + 1 < records.size() ? ",\n" : "\n");
+  }
+  EXPECT_EQ(ExportJson(records), expected + "]\n");
+}
+
+TEST(ExportCsv, QuotesEveryByteAsTheCsvWriterDoes) {
+  const std::vector<ShownRecord> records = EveryByte();
+  std::string expected = "handle,active,colorkode,last_changed\r\n";
+  for (const ShownRecord& r : records) {
+    expected += CsvLine({Cp437ToUtf8(r.Handle), ActiveTextOf(r.ActiveValue), Cp437ToUtf8(r.ColorKode),
+                         Cp437ToUtf8(r.LastChanged)});
+  }
+  EXPECT_EQ(ExportCsv(records), expected);
 }
 
 class RoundTrip : public ::testing::TestWithParam<TransferFormat> {};

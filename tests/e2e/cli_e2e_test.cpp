@@ -122,10 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StatusCase{"list", {"list"}, 0, ""}, StatusCase{"check_sound", {"check"}, 0, ""},
         StatusCase{"check_damaged", {"-C", "bad", "check"}, 1, ""},
-        StatusCase{"check_unreadable",
-                   {"-C", "unreadable", "check"},
-                   2,
-                   "hued: cannot read the listing: HUE.IDX: Is a directory (Path/File access error)\n"},
+        StatusCase{"check_unreadable", {"-C", "unreadable", "check"}, 2, ""},
         StatusCase{"list_damaged",
                    {"-C", "bad", "list"},
                    1,
