@@ -17,6 +17,9 @@ HUED_PACKAGE_PACKAGES=("${HUED_BUILD_PACKAGES[@]}" dpkg-dev file gzip bash-compl
 # its manual page).
 HUED_TEST_PACKAGES=("${HUED_PACKAGE_PACKAGES[@]}" libgtest-dev libbenchmark-dev libvterm-dev faketime strace
   zsh fish lintian man-db)
+# The benchmarks' peers, for tools/perf-report.sh only: sqlite3 printing a
+# table of the listing's rows beside the command-line tools.
+HUED_BENCH_PACKAGES=(sqlite3)
 # The sanitizer and fuzz builds use clang and its runtime libraries.
 HUED_CLANG_PACKAGES=(clang libclang-rt-14-dev)
 
