@@ -92,7 +92,8 @@ std::vector<CommandSpec> Commands() {
        .description = "Reads HUE.IDX and HUE.DAT and prints every problem found, one line each\n"
                       "with the record number and the reason, and the bytes of HUE.DAT that no\n"
                       "record uses. It changes nothing, not even a journal left behind.\n"
-                      "Exit status: 0 no problem, 1 a problem found, 2 the files cannot be read.\n",
+                      "Exit status: 0 no problem, 1 a problem found, 2 a listing file missing or\n"
+                      "unreadable.\n",
        .options = {{.names = "--json", .help = "print the findings as JSON", .flag = &CommandRequest::json}}},
       {.command = Command::Export,
        .name = "export",

@@ -5,7 +5,7 @@
 //
 // Exit statuses: 0 done; 1 refused or failed, with one line on standard
 // error saying why (nothing was written then); "check" also gives 1 when it
-// found a problem and 2 when the files cannot be read at all.
+// found a problem and 2 when a listing file is missing or cannot be read.
 
 #pragma once
 
