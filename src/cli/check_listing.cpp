@@ -86,8 +86,9 @@ void CheckFields(Checker& c, int32_t n, const RecordBytes& stored, std::string_v
 }
 
 // The handle as the viewer shows it, upper-cased into `into`.
-std::string_view UpperShownHandle(RecordBytes& stored, std::array<char, kHandleWidth>& into) {
-  const std::string_view shown = ShowField(stored.Handle).text;
+std::string_view UpperShownHandle(const RecordBytes& stored, std::array<char, kHandleWidth>& into) {
+  std::array<char, kHandleWidth> room;
+  const std::string_view shown = ShowField(stored.Handle, room).text;
   std::transform(shown.begin(), shown.end(), into.begin(), [](char ch) { return AsciiUpper(ch); });
   return {into.data(), shown.size()};
 }
@@ -184,6 +185,7 @@ std::vector<DataSpan> CheckRecords(Checker& c, ListingScan& scan) {
   spans.reserve(static_cast<size_t>(whole));
   RecordBytes stored;
   std::array<char, kHandleWidth> upper;
+  std::array<char, kColorKodeWidth> colorKodeRoom;
   for (int32_t n = 1; n <= whole; ++n) {
     scan.Read(n, stored);
     const std::string_view handle = UpperShownHandle(stored, upper);
@@ -206,7 +208,7 @@ std::vector<DataSpan> CheckRecords(Checker& c, ListingScan& scan) {
                           " does not fit in HUE.DAT (" + std::to_string(dataSize) + " bytes)");
       continue;
     }
-    CheckFields(c, n, stored, ShowField(stored.ColorKode).text);
+    CheckFields(c, n, stored, ShowField(stored.ColorKode, colorKodeRoom).text);
   }
   const auto byPlace = [](const DataSpan& a, const DataSpan& b) {
     return a.from != b.from ? a.from < b.from : a.record < b.record;

@@ -7,6 +7,7 @@
 
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -76,18 +77,37 @@ inline Block NotPlainLanes(Block block) {
 
 }  // namespace field_blocks
 
+namespace field_blocks {
+
+// The field's blocks, every lane past the field's end a blank.
+template <int Width>
+void LoadField(const FieldView<Width>& field, Block (&blocks)[FieldView<Width>::kBlocks]) {
+  constexpr size_t kBlocks = FieldView<Width>::kBlocks;
+#pragma GCC unroll 4
+  for (size_t b = 0; b < kBlocks; ++b) blocks[b] = BlockAt(field.data() + b * sizeof(Block));
+  constexpr size_t kTail = Width % sizeof(Block);
+  if constexpr (kTail != 0) {
+    constexpr Block kLanes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    constexpr Block kBlanks = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                               ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    const Block keep = kLanes < static_cast<signed char>(kTail);
+    blocks[kBlocks - 1] = (blocks[kBlocks - 1] & keep) | (kBlanks & ~keep);
+  }
+}
+
+}  // namespace field_blocks
+
 // The length of what ShowField shows, without showing it: NULs count as
 // blanks at either end and as characters inside.
 template <int Width>
-size_t ShownLength(const FieldBytes<Width>& field) {
+size_t ShownLength(const FieldView<Width>& field) {
   using namespace field_blocks;
-  constexpr size_t kBlocks = FieldBytes<Width>::kBlocks;
+  constexpr size_t kBlocks = FieldView<Width>::kBlocks;
+  Block blocks[kBlocks];
+  LoadField(field, blocks);
   Block shown[kBlocks];
 #pragma GCC unroll 4
-  for (size_t b = 0; b < kBlocks; ++b) {
-    const Block block = BlockAt(field.data() + b * sizeof(Block));
-    shown[b] = (block != ' ') & (block != 0);
-  }
+  for (size_t b = 0; b < kBlocks; ++b) shown[b] = (blocks[b] != ' ') & (blocks[b] != 0);
   size_t last = kBlocks;
   while (last > 0 && !AnyLane(shown[last - 1])) --last;
   if (last == 0) return 0;
@@ -97,38 +117,38 @@ size_t ShownLength(const FieldBytes<Width>& field) {
          (first * sizeof(Block) + FirstLane(shown[first]));
 }
 
+// The field as ShownBytes shows it: a view into the field, or into
+// `spare`, where a field with a NUL is shown.
 template <int Width>
-ShownField ShowField(FieldBytes<Width>& field) {
+ShownField ShowField(const FieldView<Width>& field, std::array<char, FieldView<Width>::kWidth>& spare) {
   using namespace field_blocks;
-  constexpr size_t kBlocks = FieldBytes<Width>::kBlocks;
+  constexpr size_t kBlocks = FieldView<Width>::kBlocks;
   Block blocks[kBlocks];
-  Block notPlain{};
+  LoadField(field, blocks);
   Block nonBlank[kBlocks];
 #pragma GCC unroll 4
-  for (size_t b = 0; b < kBlocks; ++b) {
-    blocks[b] = BlockAt(field.data() + b * sizeof(Block));
-    notPlain |= NotPlainLanes(blocks[b]);
-    nonBlank[b] = blocks[b] != ' ';
-  }
-  if (!AnyLane(notPlain)) {
-    // Printable ASCII only: trimming is all there is to do.
-    size_t last = kBlocks;
-    while (last > 0 && !AnyLane(nonBlank[last - 1])) --last;
-    if (last == 0) return {{field.data(), 0}, true};
-    size_t first = 0;
-    while (!AnyLane(nonBlank[first])) ++first;
-    const size_t from = first * sizeof(Block) + FirstLane(nonBlank[first]);
-    const size_t to = (last - 1) * sizeof(Block) + LastLane(nonBlank[last - 1]) + 1;
-    return {{field.data() + from, to - from}, true};
-  }
+  for (size_t b = 0; b < kBlocks; ++b) nonBlank[b] = blocks[b] != ' ';
+  // Most of a field is its padding: only the blocks before it are looked at.
+  size_t last = kBlocks;
+  while (last > 0 && !AnyLane(nonBlank[last - 1])) --last;
+  if (last == 0) return {{field.data(), 0}, true};
+  Block notPlain{};
   Block nul{};
 #pragma GCC unroll 4
-  for (size_t b = 0; b < kBlocks; ++b) nul |= blocks[b] == 0;
-  if (AnyLane(nul)) return ShowFieldWithNul(field.data(), field.size());
-  size_t from = 0, to = field.size();
-  while (to > from && field.data()[to - 1] == ' ') --to;
-  while (from < to && field.data()[from] == ' ') ++from;
-  return {{field.data() + from, to - from}, false};
+  for (size_t b = 0; b < last; ++b) {
+    notPlain |= NotPlainLanes(blocks[b]);
+    nul |= blocks[b] == 0;
+  }
+  // A NUL is shown as a blank, which trimming must see: the general way.
+  if (AnyLane(nul)) {
+    field.Stored().copy(spare.data(), Width);
+    return ShowFieldWithNul(spare.data(), Width);
+  }
+  size_t first = 0;
+  while (!AnyLane(nonBlank[first])) ++first;
+  const size_t from = first * sizeof(Block) + FirstLane(nonBlank[first]);
+  const size_t to = (last - 1) * sizeof(Block) + LastLane(nonBlank[last - 1]) + 1;
+  return {{field.data() + from, to - from}, !AnyLane(notPlain)};
 }
 
 }  // namespace hued

@@ -75,10 +75,10 @@ ShownView ViewOf(const ShownRecord& record) {
                              GlyphNeedsOf(record.LastChanged)) == 0};
 }
 
-ShownView ShowStored(RecordBytes& record) {
-  const ShownField handle = ShowField(record.Handle);
-  const ShownField colorKode = ShowField(record.ColorKode);
-  const ShownField lastChanged = ShowField(record.LastChanged);
+ShownView ShowStored(const RecordBytes& record, ShownRoom& room) {
+  const ShownField handle = ShowField(record.Handle, room.Handle);
+  const ShownField colorKode = ShowField(record.ColorKode, room.ColorKode);
+  const ShownField lastChanged = ShowField(record.LastChanged, room.LastChanged);
   return ShownView{.number = record.number,
                    .Handle = handle.text,
                    .ActiveValue = record.Active,

@@ -5,6 +5,7 @@
 
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -54,8 +55,18 @@ struct ShownView {
 };
 
 ShownView ViewOf(const ShownRecord& record);
-// The stored record as the viewer shows it, trimmed in place.
-ShownView ShowStored(RecordBytes& record);
+
+// Where a stored text is shown when it must be changed to be shown (a NUL
+// becomes a blank): the view of the record can point here.
+struct ShownRoom {
+  std::array<char, kHandleWidth> Handle;
+  std::array<char, kColorKodeWidth> ColorKode;
+  std::array<char, kLastChangedWidth> LastChanged;
+};
+
+// The stored record as the viewer shows it; the view holds while both
+// `record` and `room` do.
+ShownView ShowStored(const RecordBytes& record, ShownRoom& room);
 
 // "Yes" for 0, "No" for -1, any other value as its number.
 std::string ActiveTextOf(int16_t active);

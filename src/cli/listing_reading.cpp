@@ -33,7 +33,7 @@ bool FileExists(Listing& listing, const std::string& name) {
   return true;
 }
 
-void ForEachSoundRecord(ListingScan& scan, const std::function<void(RecordBytes&)>& each) {
+void ForEachSoundRecord(ListingScan& scan, const std::function<void(const RecordBytes&)>& each) {
   RequireShowableFiles(scan);
   RecordBytes record;
   for (int32_t n = 1; n <= scan.Count(); ++n) {
@@ -47,7 +47,8 @@ void ForEachSoundRecord(ListingScan& scan, const std::function<void(RecordBytes&
 }
 
 void ForEachShownRecord(ListingScan& scan, const std::function<void(const ShownView&)>& each) {
-  ForEachSoundRecord(scan, [&each](RecordBytes& record) { each(ShowStored(record)); });
+  ShownRoom room;
+  ForEachSoundRecord(scan, [&](const RecordBytes& record) { each(ShowStored(record, room)); });
 }
 
 ListingImage RequireSoundListing(ListingFiles files) {

@@ -34,7 +34,7 @@ bool FileExists(Listing& listing, const std::string& name);
 // record without data may come after earlier records were handed on.
 void ForEachShownRecord(ListingScan& scan, const std::function<void(const ShownView&)>& each);
 // The same with each record as stored.
-void ForEachSoundRecord(ListingScan& scan, const std::function<void(RecordBytes&)>& each);
+void ForEachSoundRecord(ListingScan& scan, const std::function<void(const RecordBytes&)>& each);
 // The same for files in memory, kept whole for what comes next.
 ListingImage RequireSoundListing(ListingFiles files);
 

@@ -68,7 +68,7 @@ int RunList(const CommandRequest& r, Listing& listing, CommandIo& io) {
       });
     } else {
       // Without a handle to find, the records need only be measured.
-      ForEachSoundRecord(scan, [&](RecordBytes& record) {
+      ForEachSoundRecord(scan, [&](const RecordBytes& record) {
         if (PassesActiveFilter(record.Active, filter)) widths.Measure(record);
       });
     }

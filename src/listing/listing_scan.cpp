@@ -67,15 +67,17 @@ class ListingScan::Source {
 
   const ScannedFile& File() const { return file_; }
 
-  // The `size` bytes from `offset` where the file holds them all, as it does
-  // for nearly every record; otherwise `spare`, filled by the reading rule.
-  const char* Bytes(int64_t offset, size_t size, char* spare) const {
-    if (offset >= 0 && offset + static_cast<int64_t>(size) <= static_cast<int64_t>(bytes_.size())) {
+  // The `size` bytes from `offset`, with `readable` bytes from there that
+  // may be read, where the file holds them all, as it does for nearly every
+  // record; otherwise `spare`, holding the `size` bytes by the reading rule.
+  const char* Bytes(int64_t offset, size_t size, size_t readable, char* spare) const {
+    if (offset >= 0 &&
+        offset + static_cast<int64_t>(std::max(size, readable)) <= static_cast<int64_t>(bytes_.size())) {
       return bytes_.data() + offset;
     }
     std::memset(spare, 0, size);
     if (offset >= 0 && offset < static_cast<int64_t>(bytes_.size())) {
-      std::memcpy(spare, bytes_.data() + offset, bytes_.size() - static_cast<size_t>(offset));
+      std::memcpy(spare, bytes_.data() + offset, std::min(size, bytes_.size() - static_cast<size_t>(offset)));
     }
     return spare;
   }
@@ -130,7 +132,7 @@ class ListingScan::Source {
 
   void Probe() {
     char spare[kProbeBytes];
-    const char* head = Bytes(0, kProbeBytes, spare);
+    const char* head = Bytes(0, kProbeBytes, kProbeBytes, spare);
     file_.holdsListing = std::any_of(head, head + kProbeBytes, [](char c) { return c != '\0'; });
   }
 
@@ -147,13 +149,13 @@ ListingScan::ListingScan(Listing& listing)
     : index_(std::make_unique<Source>(listing, kIndexFileName)),
       data_(std::make_unique<Source>(listing, kDataFileName)) {
   char spare[2];
-  count_ = LittleEndian16(index_->Bytes(0, sizeof spare, spare));
+  count_ = LittleEndian16(index_->Bytes(0, sizeof spare, sizeof spare, spare));
 }
 
 ListingScan::ListingScan(std::optional<std::string_view> index, std::optional<std::string_view> data)
     : index_(std::make_unique<Source>(index)), data_(std::make_unique<Source>(data)) {
   char spare[2];
-  count_ = LittleEndian16(index_->Bytes(0, sizeof spare, spare));
+  count_ = LittleEndian16(index_->Bytes(0, sizeof spare, sizeof spare, spare));
 }
 
 ListingScan::~ListingScan() = default;
@@ -172,18 +174,27 @@ const ScannedFile& ListingScan::Data() const {
 }
 
 void ListingScan::Read(int32_t n, RecordBytes& into) {
-  char spareIndex[kIndexRecordSize];
-  const char* index = index_->Bytes(int64_t{kIndexRecordSize} * n - 1, kIndexRecordSize, spareIndex);
+  constexpr size_t kHandleAt = 4;
+  constexpr size_t kColorKodeAt = 2;
+  constexpr size_t kLastChangedAt = kColorKodeAt + kColorKodeWidth;
+  static_assert(kHandleAt + FieldView<kHandleWidth>::kReadable <= RecordBytes::kRoom);
+  static_assert(kLastChangedAt + FieldView<kLastChangedWidth>::kReadable <= RecordBytes::kRoom);
+  static_assert(kColorKodeAt + FieldView<kColorKodeWidth>::kReadable <= RecordBytes::kRoom);
+  static constexpr char kNoData[RecordBytes::kRoom] = {};
+
+  const char* index = index_->Bytes(int64_t{kIndexRecordSize} * n - 1, kIndexRecordSize,
+                                    kHandleAt + FieldView<kHandleWidth>::kReadable, into.indexRoom);
   into.number = n;
   into.DataPos = LittleEndian32(index);
-  std::memcpy(into.Handle.data(), index + 4, kHandleWidth);
-  static constexpr char kNoData[kDataRecordSize] = {};
-  char spareData[kDataRecordSize];
+  into.Handle.bytes = index + kHandleAt;
   const char* data =
-      into.DataPos >= 1 ? data_->Bytes(int64_t{into.DataPos} - 1, kDataRecordSize, spareData) : kNoData;
+      into.DataPos >= 1
+          ? data_->Bytes(int64_t{into.DataPos} - 1, kDataRecordSize,
+                         kLastChangedAt + FieldView<kLastChangedWidth>::kReadable, into.dataRoom)
+          : kNoData;
   into.Active = LittleEndian16(data);
-  std::memcpy(into.ColorKode.data(), data + 2, kColorKodeWidth);
-  std::memcpy(into.LastChanged.data(), data + 2 + kColorKodeWidth, kLastChangedWidth);
+  into.ColorKode.bytes = data + kColorKodeAt;
+  into.LastChanged.bytes = data + kLastChangedAt;
 }
 
 }  // namespace hued

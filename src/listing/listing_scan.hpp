@@ -1,7 +1,7 @@
 // The whole listing read at one go, as the commands that show or check every
 // record read it: each file through the file service at once, and every
-// record handed out as a value of fixed-size fields, so that reading 32767
-// records allocates nothing per record. The reading rule holds as it does
+// record handed out as a view of its fixed-size fields, so that reading
+// 32767 records copies and allocates nothing per record. The reading rule holds as it does
 // for the editor: bytes beyond the end of a file read as zero.
 //
 // Each file is held whole for the scan: mapped where the file service maps
@@ -27,32 +27,40 @@
 
 namespace hued {
 
-// A stored text field of `Width` bytes, followed by blanks up to a whole
-// number of 16-byte blocks, so that a reader may take it a block at a time.
-// The blanks are the reading's own; only `Width` bytes come from the file.
+// A stored text field of `Width` bytes, viewed where the scan holds it. It
+// may be read in whole 16-byte blocks: the bytes after the field up to the
+// end of its last block can be read, but belong to something else.
 template <int Width>
-struct FieldBytes {
+struct FieldView {
   static constexpr size_t kWidth = Width;
   static constexpr size_t kBlocks = (kWidth + 15) / 16;
+  static constexpr size_t kReadable = kBlocks * 16;
 
-  FieldBytes() { blocks.fill(' '); }
-  char* data() { return blocks.data(); }
-  const char* data() const { return blocks.data(); }
+  const char* data() const { return bytes; }
   static constexpr size_t size() { return kWidth; }
-  std::string_view Stored() const { return {blocks.data(), kWidth}; }
+  std::string_view Stored() const { return {bytes, kWidth}; }
 
-  alignas(16) std::array<char, kBlocks * 16> blocks;
+  const char* bytes = nullptr;
 };
 
-// Index record n and the data record at its DataPos, as stored.
+// Index record n and the data record at its DataPos, as stored, viewing the
+// scan's bytes until the record is read into again. A record that the
+// files end too soon for is copied into the record's own room, by the
+// reading rule.
 struct RecordBytes {
   int32_t number = 0;
   int32_t DataPos = 0;
-  FieldBytes<kHandleWidth> Handle;
+  FieldView<kHandleWidth> Handle;
   // Zero when DataPos is 0 or less: there is no data record to read then.
   int16_t Active = 0;
-  FieldBytes<kColorKodeWidth> ColorKode;
-  FieldBytes<kLastChangedWidth> LastChanged;
+  FieldView<kColorKodeWidth> ColorKode;
+  FieldView<kLastChangedWidth> LastChanged;
+
+  // Room for the records that end too near the end of a file, with the
+  // readable blocks after their last field.
+  static constexpr size_t kRoom = 64;
+  alignas(16) char indexRoom[kRoom] = {};
+  alignas(16) char dataRoom[kRoom] = {};
 };
 
 // What the scan found of one file.

@@ -93,17 +93,22 @@ std::vector<std::string> StoredFields(size_t width) {
   return fields;
 }
 
+// Each field followed by bytes of the next record, which must not count.
 template <int Width>
 void ExpectShownAsShownBytesShowsIt() {
-  for (const std::string& stored : StoredFields(Width)) {
-    SCOPED_TRACE(::testing::PrintToString(stored));
-    FieldBytes<Width> field;
-    stored.copy(field.data(), Width);
-    const std::string expected = ShownBytes(stored);
-    EXPECT_EQ(ShownLength(field), expected.size());
-    const ShownField shown = ShowField(field);
-    EXPECT_EQ(shown.text, expected);
-    EXPECT_EQ(shown.plain, GlyphNeedsOf(expected) == 0);
+  for (const char after : {'Z', '\0', ' ', ','}) {
+    for (const std::string& stored : StoredFields(Width)) {
+      SCOPED_TRACE(::testing::PrintToString(stored) + " then " + ::testing::PrintToString(after));
+      std::string readable = stored;
+      readable.resize(FieldView<Width>::kReadable, after);
+      const FieldView<Width> field{readable.data()};
+      const std::string expected = ShownBytes(stored);
+      EXPECT_EQ(ShownLength(field), expected.size());
+      std::array<char, FieldView<Width>::kWidth> room;
+      const ShownField shown = ShowField(field, room);
+      EXPECT_EQ(shown.text, expected);
+      EXPECT_EQ(shown.plain, GlyphNeedsOf(expected) == 0);
+    }
   }
 }
 
