@@ -14,16 +14,15 @@ namespace {
 
 constexpr char kCodeMark = '|';
 
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
 // Of the up to three characters from the bar, the last two; the bar alone
 // when it is the last character.
 int16_t CodeAfterBar(std::string_view colorKode, size_t bar) {
   std::string_view code = colorKode.substr(bar, 3);
   if (code.size() > 1) code = code.substr(code.size() - 2);
-  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  // Two digits, as nearly every code is, read as the number they are.
-  if (code.size() == 2 && digit(code[0]) && digit(code[1])) {
-    return static_cast<int16_t>((code[0] - '0') * 10 + (code[1] - '0'));
-  }
   return static_cast<int16_t>(ReadLeadingNumber(code));
 }
 
@@ -31,9 +30,19 @@ int16_t CodeAfterBar(std::string_view colorKode, size_t bar) {
 
 ColorCodes ColorCodeTable(std::string_view colorKode) {
   ColorCodes table;
-  for (size_t at = 0; at < colorKode.size() && table.count < kColorTableSlots; ++at) {
-    if (colorKode[at] == kCodeMark) table.codes[table.count++] = CodeAfterBar(colorKode, at);
+  size_t count = 0;
+  for (size_t at = 0; at < colorKode.size() && count < kColorTableSlots; ++at) {
+    if (colorKode[at] != kCodeMark) continue;
+    // Two digits after the bar, as nearly every code is: the number they
+    // are, and no bar among them to look at.
+    if (at + 2 < colorKode.size() && IsDigit(colorKode[at + 1]) && IsDigit(colorKode[at + 2])) {
+      table.codes[count++] = static_cast<int16_t>((colorKode[at + 1] - '0') * 10 + (colorKode[at + 2] - '0'));
+      at += 2;
+      continue;
+    }
+    table.codes[count++] = CodeAfterBar(colorKode, at);
   }
+  table.count = count;
   return table;
 }
 
