@@ -1,9 +1,10 @@
 // Showing a stored field sixteen bytes at a time, as a vector of the
 // compiler's own (SSE2 on x86-64, NEON on ARM, plain words elsewhere): the
-// work that "list" and "export" do for every field of every record. The
-// field's blocks are known at compile time, so every loop unrolls. The
-// result is exactly ShownBytesInPlace's, and `plain` exactly GlyphNeedsOf's
-// verdict of nothing to do.
+// work that "list" and "export" do for every field of every record. Each
+// test of a block's bytes becomes one bit per byte, so a field of up to 48
+// bytes is one word of bits, where trimming is finding its first and last
+// bit. The result is exactly ShownBytesInPlace's, and `plain` exactly
+// GlyphNeedsOf's verdict of nothing to do.
 
 #pragma once
 
@@ -15,6 +16,10 @@
 
 #include "cli/text_codec.hpp"
 #include "listing/listing_scan.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace hued {
 
@@ -30,43 +35,30 @@ inline Block BlockAt(const char* bytes) {
   return block;
 }
 
-// The two halves of a block as words, the first eight bytes first.
-struct Halves {
-  uint64_t low = 0;
-  uint64_t high = 0;
-};
+// The top bits of a word's eight bytes, the first byte in memory lowest:
+// each byte's top bit is moved to bit 56 plus its place by one multiply
+// (no two of them meet, so nothing carries).
+inline uint32_t TopBitsOf(uint64_t word) {
+  return static_cast<uint32_t>(((word & 0x8080808080808080u) * 0x0002040810204081u) >> 56);
+}
 
-inline Halves HalvesOf(Block lanes) {
+// One bit per lane, lane 0 lowest: set where the lane holds.
+inline uint32_t BitsOf(Block lanes) {
+#if defined(__SSE2__)
+  __m128i bytes;
+  std::memcpy(&bytes, &lanes, sizeof bytes);
+  return static_cast<uint32_t>(_mm_movemask_epi8(bytes));
+#else
   uint64_t halves[2];
   std::memcpy(halves, &lanes, sizeof halves);
-  return {halves[0], halves[1]};
-}
-
-inline bool AnyLane(Block lanes) {
-  const Halves halves = HalvesOf(lanes);
-  return (halves.low | halves.high) != 0;
-}
-
-// Of the bytes of a word that are set, the one that comes first and the
-// one that comes last in memory.
-inline int FirstByteOf(uint64_t word) {
-  return (std::endian::native == std::endian::little ? std::countr_zero(word) : std::countl_zero(word)) / 8;
-}
-
-inline int LastByteOf(uint64_t word) {
-  return 7 -
-         (std::endian::native == std::endian::little ? std::countl_zero(word) : std::countr_zero(word)) / 8;
-}
-
-// Of the lanes set (at least one), the first and the last.
-inline size_t FirstLane(Block lanes) {
-  const Halves halves = HalvesOf(lanes);
-  return halves.low != 0 ? FirstByteOf(halves.low) : 8 + FirstByteOf(halves.high);
-}
-
-inline size_t LastLane(Block lanes) {
-  const Halves halves = HalvesOf(lanes);
-  return halves.high != 0 ? 8 + LastByteOf(halves.high) : LastByteOf(halves.low);
+  if constexpr (std::endian::native == std::endian::little) {
+    return TopBitsOf(halves[0]) | TopBitsOf(halves[1]) << 8;
+  } else {
+    uint32_t bits = 0;
+    for (int lane = 0; lane < 16; ++lane) bits |= static_cast<uint32_t>(lanes[lane] != 0) << lane;
+    return bits;
+  }
+#endif
 }
 
 // The bytes that are not written as they are: controls and NUL, DEL, the
@@ -75,24 +67,31 @@ inline Block NotPlainLanes(Block block) {
   return (block < 0x20) | (block == 0x7F) | (block == ',') | (block == '"') | (block == '\\');
 }
 
-}  // namespace field_blocks
+// What a field's bytes are, one bit per byte of the field.
+struct FieldBits {
+  uint64_t nonBlank = 0;
+  uint64_t nul = 0;
+  uint64_t notPlain = 0;
+};
 
-namespace field_blocks {
-
-// The field's blocks, every lane past the field's end a blank.
 template <int Width>
-void LoadField(const FieldView<Width>& field, Block (&blocks)[FieldView<Width>::kBlocks]) {
-  constexpr size_t kBlocks = FieldView<Width>::kBlocks;
+FieldBits BitsOfField(const FieldView<Width>& field) {
+  static_assert(FieldView<Width>::kReadable <= 64, "a field's bits fit one word");
+  FieldBits bits;
 #pragma GCC unroll 4
-  for (size_t b = 0; b < kBlocks; ++b) blocks[b] = BlockAt(field.data() + b * sizeof(Block));
-  constexpr size_t kTail = Width % sizeof(Block);
-  if constexpr (kTail != 0) {
-    constexpr Block kLanes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    constexpr Block kBlanks = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                               ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    const Block keep = kLanes < static_cast<signed char>(kTail);
-    blocks[kBlocks - 1] = (blocks[kBlocks - 1] & keep) | (kBlanks & ~keep);
+  for (size_t b = 0; b < FieldView<Width>::kBlocks; ++b) {
+    const Block block = BlockAt(field.data() + b * sizeof(Block));
+    const unsigned shift = static_cast<unsigned>(b * sizeof(Block));
+    bits.nonBlank |= uint64_t{BitsOf(block != ' ')} << shift;
+    bits.nul |= uint64_t{BitsOf(block == 0)} << shift;
+    bits.notPlain |= uint64_t{BitsOf(NotPlainLanes(block))} << shift;
   }
+  // What follows the field in its last block is not the field's.
+  constexpr uint64_t kField = Width == 64 ? ~uint64_t{0} : (uint64_t{1} << Width) - 1;
+  bits.nonBlank &= kField;
+  bits.nul &= kField;
+  bits.notPlain &= kField;
+  return bits;
 }
 
 }  // namespace field_blocks
@@ -101,54 +100,26 @@ void LoadField(const FieldView<Width>& field, Block (&blocks)[FieldView<Width>::
 // blanks at either end and as characters inside.
 template <int Width>
 size_t ShownLength(const FieldView<Width>& field) {
-  using namespace field_blocks;
-  constexpr size_t kBlocks = FieldView<Width>::kBlocks;
-  Block blocks[kBlocks];
-  LoadField(field, blocks);
-  Block shown[kBlocks];
-#pragma GCC unroll 4
-  for (size_t b = 0; b < kBlocks; ++b) shown[b] = (blocks[b] != ' ') & (blocks[b] != 0);
-  size_t last = kBlocks;
-  while (last > 0 && !AnyLane(shown[last - 1])) --last;
-  if (last == 0) return 0;
-  size_t first = 0;
-  while (!AnyLane(shown[first])) ++first;
-  return (last - 1) * sizeof(Block) + LastLane(shown[last - 1]) + 1 -
-         (first * sizeof(Block) + FirstLane(shown[first]));
+  const field_blocks::FieldBits bits = field_blocks::BitsOfField(field);
+  const uint64_t shown = bits.nonBlank & ~bits.nul;
+  if (shown == 0) return 0;
+  return static_cast<size_t>(64 - std::countl_zero(shown) - std::countr_zero(shown));
 }
 
 // The field as ShownBytes shows it: a view into the field, or into
 // `spare`, where a field with a NUL is shown.
 template <int Width>
 ShownField ShowField(const FieldView<Width>& field, std::array<char, FieldView<Width>::kWidth>& spare) {
-  using namespace field_blocks;
-  constexpr size_t kBlocks = FieldView<Width>::kBlocks;
-  Block blocks[kBlocks];
-  LoadField(field, blocks);
-  Block nonBlank[kBlocks];
-#pragma GCC unroll 4
-  for (size_t b = 0; b < kBlocks; ++b) nonBlank[b] = blocks[b] != ' ';
-  // Most of a field is its padding: only the blocks before it are looked at.
-  size_t last = kBlocks;
-  while (last > 0 && !AnyLane(nonBlank[last - 1])) --last;
-  if (last == 0) return {{field.data(), 0}, true};
-  Block notPlain{};
-  Block nul{};
-#pragma GCC unroll 4
-  for (size_t b = 0; b < last; ++b) {
-    notPlain |= NotPlainLanes(blocks[b]);
-    nul |= blocks[b] == 0;
-  }
+  const field_blocks::FieldBits bits = field_blocks::BitsOfField(field);
   // A NUL is shown as a blank, which trimming must see: the general way.
-  if (AnyLane(nul)) {
+  if (bits.nul != 0) {
     field.Stored().copy(spare.data(), Width);
     return ShowFieldWithNul(spare.data(), Width);
   }
-  size_t first = 0;
-  while (!AnyLane(nonBlank[first])) ++first;
-  const size_t from = first * sizeof(Block) + FirstLane(nonBlank[first]);
-  const size_t to = (last - 1) * sizeof(Block) + LastLane(nonBlank[last - 1]) + 1;
-  return {{field.data() + from, to - from}, !AnyLane(notPlain)};
+  if (bits.nonBlank == 0) return {{field.data(), 0}, true};
+  const size_t from = static_cast<size_t>(std::countr_zero(bits.nonBlank));
+  const size_t to = static_cast<size_t>(64 - std::countl_zero(bits.nonBlank));
+  return {{field.data() + from, to - from}, bits.notPlain == 0};
 }
 
 }  // namespace hued

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -100,22 +101,17 @@ class TextSink {
 
 // The bytes PutNumber writes for `value`.
 inline size_t DecimalWidth(long long value) {
+  // The magnitude as unsigned, so that the lowest value has one too.
+  unsigned long long rest = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
   size_t width = value < 0 ? 2 : 1;
-  for (long long rest = value / 10; rest != 0; rest /= 10) ++width;
+  for (; rest >= 10; rest /= 10) ++width;
   return width;
 }
 
 inline void TextSink::PutNumber(long long value) {
-  if (value < 0) Put('-');
-  // The magnitude as unsigned, so that the lowest value has one too.
-  unsigned long long rest = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
-  char digits[20];
-  size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  while (count > 0) Put(digits[--count]);
+  // Room for the longest number was reserved with the line.
+  size_ = static_cast<size_t>(std::to_chars(bytes_.get() + size_, bytes_.get() + size_ + 20, value).ptr -
+                              bytes_.get());
 }
 
 }  // namespace hued
