@@ -118,6 +118,20 @@ TEST(ShowField, ShowsEveryStoredFieldAsShownBytesDoes) {
   ExpectShownAsShownBytesShowsIt<kLastChangedWidth>();
 }
 
+// The multiply that gathers a word's top bits, used where the compiler has
+// no instruction for it: every one of the 256 patterns of top bits.
+TEST(TopBitsOf, GathersTheTopBitOfEveryByteFirstByteLowest) {
+  for (uint32_t tops = 0; tops < 256; ++tops) {
+    for (const uint8_t low : {uint8_t{0x00}, uint8_t{0x7F}, uint8_t{0x35}}) {
+      unsigned char bytes[8];
+      for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(((tops >> i) & 1) << 7 | low);
+      uint64_t word = 0;
+      for (int i = 7; i >= 0; --i) word = word << 8 | bytes[i];  // byte i at bits 8i to 8i + 7
+      EXPECT_EQ(field_blocks::TopBitsOf(word), tops) << std::hex << word;
+    }
+  }
+}
+
 TEST(GlyphNeedsOf, CallsPlainOnlyPrintableAsciiThatCsvAndJsonLeaveAsItIs) {
   for (int b = 0; b < 256; ++b) {
     SCOPED_TRACE(b);
