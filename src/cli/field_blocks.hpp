@@ -74,7 +74,8 @@ struct FieldBits {
   uint64_t notPlain = 0;
 };
 
-template <int Width>
+// The bits of the field; `notPlain` only when `withNotPlain`.
+template <bool withNotPlain, int Width>
 FieldBits BitsOfField(const FieldView<Width>& field) {
   static_assert(FieldView<Width>::kReadable <= 64, "a field's bits fit one word");
   FieldBits bits;
@@ -84,7 +85,7 @@ FieldBits BitsOfField(const FieldView<Width>& field) {
     const unsigned shift = static_cast<unsigned>(b * sizeof(Block));
     bits.nonBlank |= uint64_t{BitsOf(block != ' ')} << shift;
     bits.nul |= uint64_t{BitsOf(block == 0)} << shift;
-    bits.notPlain |= uint64_t{BitsOf(NotPlainLanes(block))} << shift;
+    if constexpr (withNotPlain) bits.notPlain |= uint64_t{BitsOf(NotPlainLanes(block))} << shift;
   }
   // What follows the field in its last block is not the field's.
   constexpr uint64_t kField = Width == 64 ? ~uint64_t{0} : (uint64_t{1} << Width) - 1;
@@ -100,7 +101,7 @@ FieldBits BitsOfField(const FieldView<Width>& field) {
 // blanks at either end and as characters inside.
 template <int Width>
 size_t ShownLength(const FieldView<Width>& field) {
-  const field_blocks::FieldBits bits = field_blocks::BitsOfField(field);
+  const field_blocks::FieldBits bits = field_blocks::BitsOfField<false>(field);
   const uint64_t shown = bits.nonBlank & ~bits.nul;
   if (shown == 0) return 0;
   return static_cast<size_t>(64 - std::countl_zero(shown) - std::countr_zero(shown));
@@ -110,7 +111,7 @@ size_t ShownLength(const FieldView<Width>& field) {
 // `spare`, where a field with a NUL is shown.
 template <int Width>
 ShownField ShowField(const FieldView<Width>& field, std::array<char, FieldView<Width>::kWidth>& spare) {
-  const field_blocks::FieldBits bits = field_blocks::BitsOfField(field);
+  const field_blocks::FieldBits bits = field_blocks::BitsOfField<true>(field);
   // A NUL is shown as a blank, which trimming must see: the general way.
   if (bits.nul != 0) {
     field.Stored().copy(spare.data(), Width);

@@ -122,8 +122,10 @@ void AppendListLine(TextSink& out, const ShownView& r, const ListWidths& w, bool
   Pad(out, r.LastChanged.size(), w.date);
   out.Put(kGap);
   PutUtf8(out, r.ColorKode, r.plain);
-  // An empty last column leaves no blanks at the end of the line.
-  out.TrimBlanksAfter(start);
+  // An empty last column leaves no blanks at the end of the line (only a
+  // blank or a NUL ends in a blank glyph).
+  if (r.ColorKode.empty() || r.ColorKode.back() == ' ' || r.ColorKode.back() == '\0')
+    out.TrimBlanksAfter(start);
   out.Put('\n');
 }
 

@@ -104,7 +104,7 @@ inline size_t DecimalWidth(long long value) {
   // The magnitude as unsigned, so that the lowest value has one too.
   unsigned long long rest = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
   size_t width = value < 0 ? 2 : 1;
-  for (; rest >= 10; rest /= 10) ++width;
+  for (unsigned long long power = 10; rest >= power && width < 20; power *= 10) ++width;
   return width;
 }
 
