@@ -71,7 +71,8 @@ package_of() {
 needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*Shared library: \[\(.*\)\]/\1/p')
 [ -n "$needed" ] || fail "readelf names no library the program links"
 for library in $needed; do
-  path=$(ldd "$program" | awk -v lib="$library" '$1 == lib { print $3 }')
+  # The dynamic loader's line names it by its path alone.
+  path=$(ldd "$program" | awk -v lib="$library" '$1 == lib { print $3 } $2 ~ /^\(/ && $1 ~ ("/" lib "$") { print $1 }')
   package=$(package_of "$path")
   [ -n "$package" ] || fail "no Debian package holds $library ($path)"
   echo "$package"
