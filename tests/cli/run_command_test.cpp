@@ -366,7 +366,7 @@ class CheckStatuses : public Commands, public ::testing::WithParamInterface<Chec
         Write(2, {{1, "A"}, {0, "B"}}, {kA});
         break;
       case CheckLayout::JournalLeft:
-        WriteFileBytes(dir.PathOf("HUE.JNL"), {1, 2, 3});
+        WriteFileBytes(dir.PathOf("HUE.JNL"), EncodeJournal(Journal{{}, {}, {{"HUE.IDX", 2, {{0, {9, 9}}}}}, 1}));
         break;
       case CheckLayout::ZeroIndex:
         WriteFileBytes(dir.PathOf("HUE.IDX"), Bytes(77, 0));
