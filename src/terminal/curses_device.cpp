@@ -88,19 +88,6 @@ OpenedScreen OpenScreenWithFallback() {
   return opened;
 }
 
-void DefineColorPairs(ColorDepth depth) {
-  if (depth == ColorDepth::None) return;
-  for (int bg = 0; bg < 8; ++bg) {
-    for (int fg = 0; fg < 16; ++fg) {
-      const CellLook look = LookOf(MakeAttribute(fg, bg), depth);
-      if (look.pair != 0) {
-        init_pair(static_cast<short>(look.pair), static_cast<short>(look.foreground),
-                  static_cast<short>(look.background));
-      }
-    }
-  }
-}
-
 // ncursesw 6.4 writes out its buffer after every cursor move until the
 // screen has once been left and taken back, so a drawing of 25 rows reached
 // the terminal in 25 writes. Leaving it before anything is drawn makes every
@@ -207,7 +194,9 @@ std::shared_ptr<CursesTerminal> OpenCursesTerminal(std::string& error) {
     pairs = COLOR_PAIRS;
   }
   terminal->depth = ColorDepthOf(colours, pairs);
-  DefineColorPairs(terminal->depth);
+  // Each pair is defined when a cell first needs it (curses_paint.cpp):
+  // the main menu uses a dozen of the 128.
+  terminal->pairsDefined.assign(static_cast<size_t>(PairsNeeded(terminal->depth)), false);
 
   terminal->keys.terminalKeys = TerminalKeys();
   terminal->keys.escDelayMs = EscDelay();

@@ -27,8 +27,19 @@ attr_t AttributesOf(const CellLook& look) {
   return attrs;
 }
 
-cchar_t CharacterOf(const CursesTerminal& terminal, const Cell& cell) {
+// The pair of `look`, defined with curses before it is first used (a pair
+// defined while cells on screen use it would repaint them).
+void DefinePairOnce(CursesTerminal& terminal, const CellLook& look) {
+  const auto pair = static_cast<size_t>(look.pair);
+  if (pair == 0 || pair >= terminal.pairsDefined.size() || terminal.pairsDefined[pair]) return;
+  init_pair(static_cast<short>(look.pair), static_cast<short>(look.foreground),
+            static_cast<short>(look.background));
+  terminal.pairsDefined[pair] = true;
+}
+
+cchar_t CharacterOf(CursesTerminal& terminal, const Cell& cell) {
   const CellLook look = LookOf(cell.attr, terminal.depth);
+  DefinePairOnce(terminal, look);
   const attr_t attrs = AttributesOf(look);
   const auto pair = static_cast<short>(look.pair);
   cchar_t out{};
@@ -51,7 +62,7 @@ cchar_t CharacterOf(const CursesTerminal& terminal, const Cell& cell) {
   return out;
 }
 
-void PaintRow(const CursesTerminal& terminal, const CellGrid& grid, int row) {
+void PaintRow(CursesTerminal& terminal, const CellGrid& grid, int row) {
   if (row > LINES) return;
   const int width = std::min(COLS, kScreenCols);
   cchar_t line[kScreenCols];
@@ -59,7 +70,7 @@ void PaintRow(const CursesTerminal& terminal, const CellGrid& grid, int row) {
   mvwadd_wchnstr(stdscr, row - 1, 0, line, width);
 }
 
-void PaintHint(const CursesTerminal& terminal) {
+void PaintHint(CursesTerminal& terminal) {
   const int width = std::min(COLS, static_cast<int>(kTooSmallHint.size()));
   cchar_t line[kTooSmallHint.size()];
   for (int i = 0; i < width; ++i) {

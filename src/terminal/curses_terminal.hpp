@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/cell_grid.hpp"
 #include "console/terminal_device.hpp"
@@ -32,6 +33,8 @@ struct CursesTerminal {
   // Said on standard error at exit when TERM named no usable description.
   std::string fallbackNote;
   CursorControl cursor;
+  // The colour pairs defined so far, by pair number.
+  std::vector<bool> pairsDefined;
   termios savedModes{};  // the terminal's modes before curses changed them
 
   // What the terminal shows, to repaint after a resize and to skip rows
