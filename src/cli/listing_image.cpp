@@ -24,13 +24,15 @@ std::array<uint8_t, N> BlockAt(const std::string& file, int64_t offset) {
   return block;
 }
 
-bool AllDigits(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-int NumberOf(std::string_view digits) {
+// The number of the `count` digits from `from`, or -1 when one of them is
+// not a digit.
+int DigitsAt(std::string_view text, size_t from, size_t count) {
   int value = 0;
-  for (const char c : digits) value = value * 10 + (c - '0');
+  for (size_t at = from; at < from + count; ++at) {
+    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(text[at])) - '0';
+    if (digit > 9) return -1;
+    value = value * 10 + static_cast<int>(digit);
+  }
   return value;
 }
 
@@ -111,10 +113,8 @@ size_t ActiveTextWidth(int16_t active) {
 
 bool IsListingDate(std::string_view text) {
   if (text.size() != 10 || text[2] != '-' || text[5] != '-') return false;
-  const std::string_view mm = text.substr(0, 2), dd = text.substr(3, 2), yyyy = text.substr(6, 4);
-  if (!AllDigits(mm) || !AllDigits(dd) || !AllDigits(yyyy)) return false;
-  const int month = NumberOf(mm), day = NumberOf(dd), year = NumberOf(yyyy);
-  return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(month, year);
+  const int month = DigitsAt(text, 0, 2), day = DigitsAt(text, 3, 2), year = DigitsAt(text, 6, 4);
+  return month >= 1 && month <= 12 && day >= 1 && year >= 0 && day <= DaysInMonth(month, year);
 }
 
 }  // namespace hued
