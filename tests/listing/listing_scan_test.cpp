@@ -232,9 +232,19 @@ TEST(ListingScan, ReadsAFileCutShortWhileMappedAsZerosAndFailsAtTheEnd) {
   }
 }
 
-TEST(FileMapping, LeavesABusErrorElsewhereToEndTheProgram) {
+// What handled SIGBUS before the mapping still handles a bus error that
+// is not about a mapped page (this one ends the program with status 42).
+void EndWith42(int) {
+  _exit(42);
+}
+
+TEST(FileMapping, LeavesABusErrorElsewhereToTheHandlerBeforeIt) {
   EXPECT_EXIT(
       {
+        struct sigaction before {};
+        before.sa_handler = EndWith42;
+        sigemptyset(&before.sa_mask);
+        sigaction(SIGBUS, &before, nullptr);
         test::ScratchDir dir;
         WriteFileBytes(dir.PathOf("F"), Bytes(10, 1));
         const int fd = open(dir.PathOf("F").c_str(), O_RDONLY);
@@ -243,7 +253,29 @@ TEST(FileMapping, LeavesABusErrorElsewhereToEndTheProgram) {
         raise(SIGBUS);
         _exit(4);
       },
-      ::testing::KilledBySignal(SIGBUS), "");
+      ::testing::ExitedWithCode(42), "");
+}
+
+TEST(FileMapping, PutsTheHandlerBeforeItBackWhenTheLastMappingEnds) {
+  test::ScratchDir dir;
+  WriteFileBytes(dir.PathOf("F"), Bytes(10, 1));
+  const int fd = open(dir.PathOf("F").c_str(), O_RDONLY);
+  struct sigaction before {};
+  sigaction(SIGBUS, nullptr, &before);
+  const MapResult first = MapFileForReading(fd, 10);
+  const MapResult second = MapFileForReading(fd, 10);
+  ASSERT_EQ(first.error, 0);
+  ASSERT_EQ(second.error, 0);
+  struct sigaction during {};
+  sigaction(SIGBUS, nullptr, &during);
+  EXPECT_NE(during.sa_sigaction, before.sa_sigaction);
+  EXPECT_EQ(UnmapFile(first.bytes, 10), 0);
+  EXPECT_EQ(UnmapFile(second.bytes, 10), 0);
+  struct sigaction after {};
+  sigaction(SIGBUS, nullptr, &after);
+  EXPECT_EQ(after.sa_sigaction, before.sa_sigaction);
+  EXPECT_EQ(after.sa_flags, before.sa_flags);
+  close(fd);
 }
 
 }  // namespace
