@@ -3,11 +3,8 @@
 
 #include "cli/listing_reading.hpp"
 
-#include <cerrno>
+#include <string>
 #include <utility>
-
-#include "base/errors.hpp"
-#include "listing/file_errors.hpp"
 
 namespace hued {
 
@@ -23,15 +20,6 @@ void RequireShowableFiles(const ListingScan& scan) {
 }
 
 }  // namespace
-
-bool FileExists(Listing& listing, const std::string& name) {
-  const OpenResult opened = listing.files.open(name, OpenMode::ReadExisting);
-  if (opened.error == ENOENT) return false;
-  if (opened.error != 0 || opened.handle < 0)
-    throw ServiceFailure(OpenFailure(opened.error), name, opened.error);
-  listing.files.close(opened.handle);
-  return true;
-}
 
 void ForEachSoundRecord(ListingScan& scan, const std::function<void(const RecordBytes&)>& each) {
   RequireShowableFiles(scan);

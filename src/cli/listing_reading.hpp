@@ -1,6 +1,6 @@
 // How a command gets at the listing: the whole listing scanned record by
-// record (listing/listing_scan.hpp), whether a file exists, and the refusals
-// shared by the commands that need a sound listing. A refusal is thrown as
+// record (listing/listing_scan.hpp), and the refusals shared by the
+// commands that need a sound listing. A refusal is thrown as
 // CommandRefused with the line for standard error and leaves every file as
 // it was.
 
@@ -24,8 +24,6 @@ struct ListingFiles {
   std::optional<std::string> index;  // nullopt: the file does not exist
   std::optional<std::string> data;
 };
-
-bool FileExists(Listing& listing, const std::string& name);
 
 // A listing the viewer can show every record of: both files present, a
 // count of at least 1, and every record with a DataPos of at least 1.

@@ -1,6 +1,7 @@
 // The seam for file access: whole-block reads and writes at byte offsets on
-// numbered handles. `main` uses the POSIX service on the current directory;
-// tests wrap it to make a chosen call fail. Errors are errno values (0: none).
+// numbered handles, and whole files mapped for reading. `main` uses the
+// POSIX service on the current directory; tests wrap it to make a chosen
+// call fail. Errors are errno values (0: none).
 // Only regular files are opened (a symbolic link to one is followed): a
 // directory is refused with EISDIR, a FIFO, socket or device with ENXIO, and
 // no open ever waits.
