@@ -1,6 +1,9 @@
 // The conversions use one reverse table of the code page 437 glyphs, sorted
-// once, so that importing tens of thousands of records stays linear. Blanks
-// are the one glyph two bytes share (0x00 and 0x20); U+0020 is always 0x20.
+// once, so that importing tens of thousands of records stays linear, and
+// going out, tables of every byte's UTF-8 (as it is, quoted for CSV, escaped
+// for JSON) built once from the glyphs, so that a text costs one look-up per
+// byte. Blanks are the one glyph two bytes share (0x00 and 0x20); U+0020 is
+// always 0x20.
 
 #include "cli/text_codec.hpp"
 
