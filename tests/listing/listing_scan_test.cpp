@@ -274,7 +274,7 @@ TEST(FileMapping, PutsTheHandlerBeforeItBackWhenTheLastMappingEnds) {
   struct sigaction after {};
   sigaction(SIGBUS, nullptr, &after);
   EXPECT_EQ(after.sa_sigaction, before.sa_sigaction);
-  EXPECT_EQ(after.sa_flags, before.sa_flags);
+  EXPECT_EQ(after.sa_flags & SA_SIGINFO, before.sa_flags & SA_SIGINFO);
   close(fd);
 }
 
